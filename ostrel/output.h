@@ -1,0 +1,26 @@
+// Results on standard output: one compact JSON value per line. A failed write
+// (a closed pipe, a full disk) is an error value, never ignored.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <fmt/format.h>
+
+#include <string>
+#include <string_view>
+
+#include "ostrel/error.h"
+
+namespace ostrel::output {
+
+// Writes the text and a line break to standard output, whole, and flushes.
+Result<> print_line(std::string_view text);
+
+// Compact JSON; invalid UTF-8 in strings is replaced, never thrown on.
+std::string to_compact(const nlohmann::json& value);
+std::string to_compact(const nlohmann::ordered_json& value);
+
+Result<> print_json(const nlohmann::json& value);
+Result<> print_json(const nlohmann::ordered_json& value);
+
+}  // namespace ostrel::output

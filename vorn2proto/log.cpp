@@ -1,0 +1,35 @@
+#include "vorn2proto/log.h"
+
+namespace vorn2proto::log {
+namespace {
+// Written once at start-up before any other thread exists, then only read.
+std::unique_ptr<Sink>& installed() {
+    static std::unique_ptr<Sink> sink;
+    return sink;
+}
+}  // namespace
+
+void install(std::unique_ptr<Sink> sink) { installed() = std::move(sink); }
+void reset() { installed().reset(); }
+
+bool enabled(Level level, std::string_view target) {
+    const auto& sink = installed();
+    return sink && level != Level::Off && sink->enabled(level, target);
+}
+
+void write(Level level, std::string_view target, std::string_view message) {
+    if (auto& sink = installed()) sink->write(level, target, message);
+}
+
+std::string hex(std::span<const uint8_t> bytes) {
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    for (uint8_t b : bytes) {
+        out.push_back(digits[b >> 4]);
+        out.push_back(digits[b & 0xf]);
+    }
+    return out;
+}
+
+}  // namespace vorn2proto::log
