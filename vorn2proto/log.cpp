@@ -32,4 +32,16 @@ std::string hex(std::span<const uint8_t> bytes) {
     return out;
 }
 
+namespace {
+thread_local unsigned sensitive_depth = 0;
+}  // namespace
+
+SensitiveScope::SensitiveScope() { ++sensitive_depth; }
+SensitiveScope::~SensitiveScope() { --sensitive_depth; }
+bool sensitive() { return sensitive_depth > 0; }
+
+std::string hex_unless_sensitive(std::span<const uint8_t> bytes) {
+    return sensitive() ? std::string(redacted) : hex(bytes);
+}
+
 }  // namespace vorn2proto::log

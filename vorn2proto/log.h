@@ -35,6 +35,27 @@ void write(Level level, std::string_view target, std::string_view message);
 // Bytes as lower-case hex, two digits a byte, no separators.
 std::string hex(std::span<const uint8_t> bytes);
 
+// Marks the exchange under way as carrying a secret (a key, a password): while
+// any scope lives on this thread, the dumps of packets, frames and arguments
+// print `redacted` in place of their bytes. Scopes nest; the link work all runs
+// on the main thread, so a per-thread count is enough.
+class SensitiveScope {
+public:
+    SensitiveScope();
+    ~SensitiveScope();
+    SensitiveScope(const SensitiveScope&) = delete;
+    SensitiveScope& operator=(const SensitiveScope&) = delete;
+};
+
+// Whether a SensitiveScope is alive on this thread.
+bool sensitive();
+
+// What a dump prints while the exchange is sensitive.
+inline constexpr std::string_view redacted = "<redacted>";
+
+// The lower-case hex of the bytes, or the placeholder while sensitive.
+std::string hex_unless_sensitive(std::span<const uint8_t> bytes);
+
 }  // namespace vorn2proto::log
 
 #define VORN_LOG(level, target, ...)                                                   \
