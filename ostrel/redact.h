@@ -11,10 +11,12 @@
 #include <string_view>
 
 #include "ostrel/args.h"
+#include "vorn2proto/log.h"
 
 namespace ostrel::cli {
 
-inline constexpr std::string_view REDACTED = "<redacted>";
+// The placeholder that every dump prints in place of a secret.
+inline constexpr std::string_view REDACTED = vorn2proto::log::redacted;
 
 // A copy of the parsed arguments with every secret value replaced.
 // `command_path` names the commands from the root down to `m` (empty for the
