@@ -1,0 +1,326 @@
+#include "vorn2proto/serial.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <deque>
+#include <variant>
+
+#include "vorn2proto/packet_serial.h"
+
+namespace vorn2proto::serial {
+namespace {
+
+using namespace std::chrono_literals;
+using Bytes = std::vector<uint8_t>;
+
+Bytes frame(uint8_t seq, Bytes data = {}) { return packet_serial::packet_serial_encode(seq, data); }
+Bytes cat(std::initializer_list<Bytes> parts) {
+    Bytes out;
+    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+// A byte link that plays back scripted reads (then times out) and records
+// what is written. Writes take at most `write_step` bytes at a time.
+class ScriptedLink final : public ReadWrite {
+public:
+    struct Log {
+        std::vector<Bytes> writes;  // one entry per write call
+        int reads = 0;
+        int flushes = 0;
+    };
+    using ReadResult = std::variant<Bytes, IoError>;
+
+    ScriptedLink(Log& log, std::deque<ReadResult> reads) : log_(log), reads_(std::move(reads)) {}
+
+    std::expected<size_t, IoError> read(std::span<uint8_t> buf) override {
+        ++log_.reads;
+        if (reads_.empty()) return std::unexpected(IoError::from_errno(ETIMEDOUT));
+        auto next = std::move(reads_.front());
+        reads_.pop_front();
+        if (auto* e = std::get_if<IoError>(&next)) return std::unexpected(*e);
+        auto& bytes = std::get<Bytes>(next);
+        std::copy(bytes.begin(), bytes.end(), buf.begin());
+        return bytes.size();
+    }
+    std::expected<size_t, IoError> write(std::span<const uint8_t> data) override {
+        if (write_error) return std::unexpected(*write_error);
+        const size_t n = std::min(data.size(), write_step);
+        log_.writes.emplace_back(data.begin(), data.begin() + static_cast<ptrdiff_t>(n));
+        return n;
+    }
+    std::expected<void, IoError> flush() override {
+        ++log_.flushes;
+        return {};
+    }
+    std::expected<void, IoError> set_baud_rate(uint32_t) override { return {}; }
+
+    size_t write_step = SIZE_MAX;
+    std::optional<IoError> write_error;
+
+private:
+    Log& log_;
+    std::deque<ReadResult> reads_;
+};
+
+struct Fixture {
+    ScriptedLink::Log log;
+    ManualClock clock;
+    std::unique_ptr<PacketSerialLink> link;
+    ScriptedLink* ser = nullptr;
+
+    Fixture(std::deque<ScriptedLink::ReadResult> reads, bool expect_ack = true) {
+        auto s = std::make_unique<ScriptedLink>(log, std::move(reads));
+        ser = s.get();
+        link = std::make_unique<PacketSerialLink>(std::move(s), "test", expect_ack, clock);
+        link->set_seq(4);  // the next frame is number 5
+    }
+    Bytes buf() const { return {link->buf().begin(), link->buf().end()}; }
+};
+
+const Bytes DATA = {0x0C, 0x04, 0x01};
+
+TEST(PspTx, WaitsForItsAcknowledgement) {
+    const Bytes ack5 = frame(5), half = {0xC0, 0x07, 0x01};
+    struct Case {
+        const char* what;
+        std::deque<ScriptedLink::ReadResult> reads;
+        int reads_done;
+        Bytes left_in_buf;
+    };
+    const Case cases[] = {
+        {"split over two reads", {Bytes{0xC0, 0x05}, Bytes{0xFB, 0xC1}}, 2, {}},
+        {"ack then a data frame", {cat({ack5, frame(9, {1, 2})})}, 1, frame(9, {1, 2})},
+        {"data frame, ack, half a frame", {cat({frame(9, {1, 2}), ack5, half})}, 1, half},
+        {"another ack first", {frame(4), Bytes{}, cat({Bytes{0x33}, ack5})}, 3, {}},
+        {"broken chunk first", {Bytes{0xC0, 0xC1}, ack5}, 2, {}},
+        {"timeouts first", {IoError::from_errno(EAGAIN), IoError::from_errno(ETIMEDOUT), ack5}, 3, {}},
+    };
+    for (const auto& c : cases) {
+        Fixture f(c.reads);
+        ASSERT_TRUE(f.link->psp_tx(DATA)) << c.what;
+        EXPECT_EQ(f.log.writes, std::vector<Bytes>{frame(5, DATA)}) << c.what;
+        EXPECT_EQ(f.log.flushes, 1) << c.what;
+        EXPECT_EQ(f.log.reads, c.reads_done) << c.what;
+        EXPECT_EQ(f.buf(), c.left_in_buf) << c.what;
+        EXPECT_EQ(f.clock.now().time_since_epoch(), 0ns) << c.what;
+    }
+}
+
+TEST(PspTx, GivesUpAfterTwentyAttempts) {
+    Fixture f({frame(4)});
+    const auto r = f.link->psp_tx(DATA);
+    ASSERT_FALSE(r);
+    EXPECT_TRUE(r.error().is_tx_failed());
+    EXPECT_EQ(r.error().message(), "failed to Tx (no ack?)");
+    EXPECT_EQ(f.log.writes, std::vector<Bytes>(20, frame(5, DATA)));  // the same frame each time
+    EXPECT_EQ(f.log.reads, 100);
+    EXPECT_EQ(f.clock.now().time_since_epoch(), 875ms);  // 5+10+20+40 and 16 x 50
+    EXPECT_EQ(f.link->seq(), 5);
+    // The link stays usable: the next frame carries the next number.
+    EXPECT_FALSE(f.link->psp_tx(DATA));
+    EXPECT_EQ(f.log.writes.back(), frame(6, DATA));
+}
+
+TEST(PspTx, WithoutAcknowledgementsOnlyWritesAndFlushes) {
+    Fixture f({frame(5)}, false);
+    ASSERT_TRUE(f.link->psp_tx(DATA));
+    EXPECT_EQ(f.log.writes.size(), 1u);
+    EXPECT_EQ(f.log.flushes, 1);
+    EXPECT_EQ(f.log.reads, 0);
+}
+
+TEST(PspTx, FinishesShortWrites) {
+    Fixture f({frame(5)});
+    f.ser->write_step = 2;
+    ASSERT_TRUE(f.link->psp_tx(DATA));
+    EXPECT_GT(f.log.writes.size(), 1u);
+    Bytes all;
+    for (const auto& w : f.log.writes) all.insert(all.end(), w.begin(), w.end());
+    EXPECT_EQ(all, frame(5, DATA));
+}
+
+TEST(PspTx, WriteAndReadFailures) {
+    {   // A frame that cannot go out whole on a link without acknowledgements is an error.
+        Fixture f({}, false);
+        f.ser->write_error = IoError::from_errno(EAGAIN);
+        const auto r = f.link->psp_tx(DATA);
+        ASSERT_FALSE(r);
+        ASSERT_TRUE(r.error().io());
+        EXPECT_EQ(r.error().message(), "io error");
+    }
+    {   // With acknowledgements a timed-out write is sent again on the next attempt.
+        Fixture f({frame(5)});
+        f.ser->write_error = IoError::from_errno(ETIMEDOUT);
+        EXPECT_TRUE(f.link->psp_tx(DATA));
+    }
+    {   // Other write errors end the send.
+        Fixture f({});
+        f.ser->write_error = IoError::from_errno(EIO);
+        EXPECT_TRUE(f.link->psp_tx(DATA).error().io());
+    }
+    {   // Read errors other than time-outs end the wait.
+        Fixture f({IoError::from_errno(EIO)});
+        const auto r = f.link->psp_tx(DATA);
+        ASSERT_TRUE(r.error().io());
+        EXPECT_EQ(r.error().io()->code(), EIO);
+        EXPECT_EQ(r.error().causes().size(), 1u);
+    }
+}
+
+TEST(ReadToBuf, DropsTheOldestBytesWhileNoFrameEnds) {
+    std::deque<ScriptedLink::ReadResult> reads;
+    for (int i = 0; i < 20; ++i) reads.emplace_back(Bytes(256, static_cast<uint8_t>(i)));
+    reads.emplace_back(frame(1));
+    Fixture f(std::move(reads));
+    for (int i = 0; i < 20; ++i) ASSERT_TRUE(f.link->read_to_buf());
+    EXPECT_EQ(f.link->buf().size(), PacketSerialLink::MAX_UNFRAMED);
+    EXPECT_EQ(f.link->buf().back(), 19);
+    // A frame end keeps everything until the frame is taken out.
+    ASSERT_TRUE(f.link->read_to_buf());
+    EXPECT_EQ(f.link->buf().size(), PacketSerialLink::MAX_UNFRAMED + 4);
+}
+
+TEST(PacketSerialLinkDebug, ShowsNameSeqAndBuffers) {
+    Fixture f({});
+    const auto text = f.link->debug_form();
+    EXPECT_TRUE(text.starts_with("PacketSerialLink { name: \"test\", seq: 4, buf: [], serbuf: [0, 0,")) << text;
+    EXPECT_TRUE(text.ends_with("0], expect_ack: true }")) << text;
+}
+
+// ---- real parts ----
+
+struct Pty {
+    int master = -1;
+    std::string slave_path;
+    Pty() {
+        int slave = -1;
+        char name[256];
+        EXPECT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
+        slave_path = name;
+        ::close(slave);
+    }
+    ~Pty() { ::close(master); }
+    void write(const Bytes& b) const { ASSERT_EQ(::write(master, b.data(), b.size()), ssize_t(b.size())); }
+    Bytes read_available() const {
+        Bytes out(4096);
+        pollfd p{master, POLLIN, 0};
+        if (::poll(&p, 1, 1000) <= 0) return {};
+        const ssize_t n = ::read(master, out.data(), out.size());
+        out.resize(n > 0 ? size_t(n) : 0);
+        return out;
+    }
+};
+
+TEST(SerialPortLinkPty, SendsAFrameAndTakesItsAcknowledgement) {
+    Pty pty;
+    auto port = SerialPortLink::open(pty.slave_path, 38400);
+    ASSERT_TRUE(port) << port.error().message();
+    ManualClock clock;
+    PacketSerialLink link(std::move(*port), pty.slave_path, true, clock);
+    link.set_seq(0);
+    pty.write(frame(1));  // the bridge's acknowledgement, already on its way
+    ASSERT_TRUE(link.psp_tx(Bytes{0x00}));
+    EXPECT_EQ(pty.read_available(), (Bytes{0xC0, 0x01, 0x00, 0xFF, 0xC1}));
+}
+
+TEST(SerialPortLinkPty, ReadTimesOutAndSetsAnySpeed) {
+    Pty pty;
+    auto port = SerialPortLink::open(pty.slave_path, 38400);
+    ASSERT_TRUE(port);
+    Bytes buf(16);
+    const auto r = (*port)->read(buf);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().kind(), IoError::Kind::TimedOut);
+    EXPECT_EQ((*port)->baud_rate(), 38400u);
+    ASSERT_TRUE((*port)->set_baud_rate(250000));  // not one of the standard rates
+    EXPECT_EQ((*port)->baud_rate(), 250000u);
+}
+
+TEST(SerialPortLinkPty, HoldsThePortExclusivelyAndReleasesIt) {
+    Pty pty;
+    const int probe = ::open(pty.slave_path.c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(probe, 0);
+    int exclusive = -1;
+    {
+        auto port = SerialPortLink::open(pty.slave_path, 9600);
+        ASSERT_TRUE(port);
+        ASSERT_EQ(::ioctl(probe, TIOCGEXCL, &exclusive), 0);
+        EXPECT_EQ(exclusive, 1);
+    }
+    ASSERT_EQ(::ioctl(probe, TIOCGEXCL, &exclusive), 0);
+    EXPECT_EQ(exclusive, 0);
+    ::close(probe);
+}
+
+TEST(SerialPortLinkPty, MissingDevice) {
+    const auto r = SerialPortLink::open("/nonexistent/ttyVORN", 38400);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().kind(), PortError::Kind::NoDevice);
+    const Error e(Error::SerialPortError{r.error()});
+    EXPECT_EQ(e.message(), "serialport error");
+    EXPECT_EQ(e.causes(), std::vector<std::string>{"No such file or directory"});
+}
+
+struct Listener {
+    int fd = -1;
+    uint16_t port = 0;
+    Listener() {
+        fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+        EXPECT_EQ(::listen(fd, 1), 0);
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+        port = ntohs(a.sin_port);
+    }
+    ~Listener() { ::close(fd); }
+};
+
+TEST(TcpLinkLoopback, WritesFramesAndReportsAClosedPeer) {
+    Listener server;
+    ManualClock clock;
+    auto tcp = TcpLink::connect("127.0.0.1", server.port, clock);
+    ASSERT_TRUE(tcp) << tcp.error().message();
+    const int peer = ::accept(server.fd, nullptr, nullptr);
+    ASSERT_GE(peer, 0);
+
+    PacketSerialLink link(std::move(*tcp), "user", false, clock);
+    link.set_seq(0);
+    ASSERT_TRUE(link.psp_tx(Bytes{0x00}));
+    Bytes got(64);
+    got.resize(size_t(std::max<ssize_t>(0, ::recv(peer, got.data(), got.size(), 0))));
+    EXPECT_EQ(got, (Bytes{0xC0, 0x01, 0x00, 0xFF, 0xC1}));
+
+    // Nothing to read: a time-out, not an error.
+    EXPECT_EQ(link.read_to_buf(), 0u);
+    ::close(peer);
+    const auto r = link.read_to_buf();
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().causes(), std::vector<std::string>{"connection closed"});
+    EXPECT_EQ(clock.now().time_since_epoch(), 100ms);  // paced like a time-out
+}
+
+TEST(TcpLinkLoopback, ConnectFailures) {
+    uint16_t port;
+    {
+        Listener closed;
+        port = closed.port;
+    }
+    const auto refused = TcpLink::connect("127.0.0.1", port);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().code(), ECONNREFUSED);
+}
+
+}  // namespace
+}  // namespace vorn2proto::serial

@@ -1,0 +1,409 @@
+#include "vorn2proto/serial.h"
+
+// The kernel's termios2 gives any baud rate (BOTHER); it cannot share a
+// translation unit with <termios.h>, so the port is driven by ioctls alone.
+#include <asm/termbits.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/random.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <fmt/format.h>
+
+#include "vorn2proto/log.h"
+#include "vorn2proto/packet_serial.h"
+#include "vorn2proto/try.h"
+
+namespace vorn2proto::serial {
+namespace {
+
+constexpr const char* TARGET = "vorn2proto::serial";
+constexpr std::chrono::milliseconds FIRST_PAUSE{5};
+constexpr std::chrono::milliseconds MAX_PAUSE{50};
+
+std::string_view io_kind_name(IoError::Kind kind) {
+    static constexpr std::string_view names[] = {"WouldBlock", "TimedOut", "UnexpectedEof", "WriteZero", "Other"};
+    return names[static_cast<size_t>(kind)];
+}
+
+std::string_view port_kind_name(PortError::Kind kind) {
+    static constexpr std::string_view names[] = {"NoDevice", "InvalidInput", "Io"};
+    return names[static_cast<size_t>(kind)];
+}
+
+uint8_t random_byte() {
+    uint8_t b = 0;
+    while (getrandom(&b, 1, 0) != 1 && errno == EINTR) {
+    }
+    return b;
+}
+
+// Waits up to the time-out for the descriptor to become ready; a signal
+// does not end the wait early with an error.
+std::expected<short, IoError> wait_ready(int fd, short events, std::chrono::milliseconds timeout) {
+    pollfd p{fd, events, 0};
+    int n;
+    while ((n = ::poll(&p, 1, static_cast<int>(timeout.count()))) < 0 && errno == EINTR) {
+    }
+    if (n < 0) return std::unexpected(IoError::from_errno(errno));
+    if (n == 0) return std::unexpected(IoError::from_errno(ETIMEDOUT));
+    return p.revents;
+}
+
+template <class F>
+auto retry_eintr(F f) {
+    decltype(f()) r;
+    while ((r = f()) < 0 && errno == EINTR) {
+    }
+    return r;
+}
+
+std::expected<void, PortError> port_ioctl_result(int r) {
+    if (r < 0) return std::unexpected(PortError::from_errno(errno));
+    return {};
+}
+
+}  // namespace
+
+// ---- errors ----
+
+IoError IoError::from_errno(int code) {
+    Kind kind = Kind::Other;
+    if (code == EAGAIN || code == EWOULDBLOCK) kind = Kind::WouldBlock;
+    if (code == ETIMEDOUT) kind = Kind::TimedOut;
+    return IoError(kind, code, std::strerror(code));
+}
+
+IoError IoError::custom(Kind kind, std::string text) { return IoError(kind, 0, std::move(text)); }
+
+std::string IoError::message() const {
+    return code_ ? fmt::format("{} (os error {})", text_, code_) : text_;
+}
+
+std::string IoError::debug_form() const {
+    if (code_) return fmt::format("Os {{ code: {}, kind: {}, message: \"{}\" }}", code_, io_kind_name(kind_), text_);
+    return fmt::format("Custom {{ kind: {}, error: \"{}\" }}", io_kind_name(kind_), text_);
+}
+
+PortError PortError::from_errno(int code) {
+    Kind kind = Kind::Io;
+    if (code == ENOENT || code == ENODEV || code == ENXIO) kind = Kind::NoDevice;
+    if (code == EINVAL) kind = Kind::InvalidInput;
+    return PortError(kind, code, std::strerror(code));
+}
+
+std::string PortError::debug_form() const {
+    return fmt::format("Error {{ description: \"{}\", kind: {} }}", description_, port_kind_name(kind_));
+}
+
+std::string Error::message() const {
+    struct Visitor {
+        std::string operator()(const Io&) const { return "io error"; }
+        std::string operator()(const TxFailed&) const { return "failed to Tx (no ack?)"; }
+        std::string operator()(const SerialPortError&) const { return "serialport error"; }
+    };
+    return std::visit(Visitor{}, value_);
+}
+
+std::vector<std::string> Error::causes() const {
+    struct Visitor {
+        std::vector<std::string> operator()(const Io& e) const { return {e.source.message()}; }
+        std::vector<std::string> operator()(const TxFailed&) const { return {}; }
+        std::vector<std::string> operator()(const SerialPortError& e) const { return {e.source.message()}; }
+    };
+    return std::visit(Visitor{}, value_);
+}
+
+std::string Error::debug_form() const {
+    struct Visitor {
+        std::string operator()(const Io& e) const { return fmt::format("Io {{ source: {} }}", e.source.debug_form()); }
+        std::string operator()(const TxFailed&) const { return "TxFailed"; }
+        std::string operator()(const SerialPortError& e) const {
+            return fmt::format("SerialPortError {{ source: {} }}", e.source.debug_form());
+        }
+    };
+    return std::visit(Visitor{}, value_);
+}
+
+// ---- serial port ----
+
+std::expected<std::unique_ptr<SerialPortLink>, PortError> SerialPortLink::open(const std::string& path, uint32_t baud,
+                                                                               std::chrono::milliseconds timeout) {
+    const int fd = retry_eintr([&] { return ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC); });
+    if (fd < 0) return std::unexpected(PortError::from_errno(errno));
+    if (::ioctl(fd, TIOCEXCL) < 0) {
+        const int err = errno;
+        ::close(fd);
+        return std::unexpected(PortError::from_errno(err));
+    }
+    // From here on the destructor clears exclusive mode and closes the port.
+    std::unique_ptr<SerialPortLink> link(new SerialPortLink(fd, path, timeout));
+
+    termios2 tio{};
+    TRY(port_ioctl_result(::ioctl(fd, TCGETS2, &tio)));
+    tio.c_iflag &= ~tcflag_t(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF | IXANY);
+    tio.c_oflag &= ~tcflag_t(OPOST);
+    tio.c_lflag &= ~tcflag_t(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    tio.c_cflag &= ~tcflag_t(CSIZE | PARENB | CSTOPB | CRTSCTS);
+    tio.c_cflag |= CS8 | CLOCAL | CREAD;
+    tio.c_cc[VMIN] = 0;
+    tio.c_cc[VTIME] = 0;
+    TRY(port_ioctl_result(::ioctl(fd, TCSETS2, &tio)));
+    TRY(link->apply_baud_rate(baud));
+
+    // A pseudo-terminal has no modem lines; a real port raises DTR here.
+    const int dtr = TIOCM_DTR;
+    if (::ioctl(fd, TIOCMBIS, &dtr) < 0 && errno != ENOTTY && errno != EINVAL)
+        return std::unexpected(PortError::from_errno(errno));
+    return link;
+}
+
+SerialPortLink::~SerialPortLink() {
+    // Exclusive mode outlives the descriptor: clear it so that the port can be
+    // opened again by users other than root.
+    ::ioctl(fd_, TIOCNXCL);
+    ::close(fd_);
+}
+
+std::expected<void, PortError> SerialPortLink::apply_baud_rate(uint32_t baud) {
+    termios2 tio{};
+    TRY(port_ioctl_result(::ioctl(fd_, TCGETS2, &tio)));
+    tio.c_cflag &= ~tcflag_t(CBAUD | (CBAUD << IBSHIFT));
+    tio.c_cflag |= BOTHER | (BOTHER << IBSHIFT);
+    tio.c_ispeed = baud;
+    tio.c_ospeed = baud;
+    return port_ioctl_result(::ioctl(fd_, TCSETS2, &tio));
+}
+
+std::expected<size_t, IoError> SerialPortLink::read(std::span<uint8_t> buf) {
+    const short revents = TRY(wait_ready(fd_, POLLIN, timeout_));
+    const ssize_t n = retry_eintr([&] { return ::read(fd_, buf.data(), buf.size()); });
+    if (n < 0) return std::unexpected(IoError::from_errno(errno));
+    // Ready with nothing to read: the device has gone away.
+    if (n == 0 && !buf.empty() && (revents & (POLLHUP | POLLERR | POLLNVAL)))
+        return std::unexpected(IoError::custom(IoError::Kind::UnexpectedEof, "device disconnected"));
+    return static_cast<size_t>(n);
+}
+
+std::expected<size_t, IoError> SerialPortLink::write(std::span<const uint8_t> data) {
+    TRY(wait_ready(fd_, POLLOUT, timeout_));
+    const ssize_t n = retry_eintr([&] { return ::write(fd_, data.data(), data.size()); });
+    if (n < 0) return std::unexpected(IoError::from_errno(errno));
+    return static_cast<size_t>(n);
+}
+
+std::expected<void, IoError> SerialPortLink::flush() {
+    if (retry_eintr([&] { return ::ioctl(fd_, TCSBRK, 1); }) < 0) return std::unexpected(IoError::from_errno(errno));
+    return {};
+}
+
+std::expected<void, IoError> SerialPortLink::set_baud_rate(uint32_t baud) {
+    LOG_DEBUG(TARGET, "Setting baud rate to {}", baud);
+    if (auto r = apply_baud_rate(baud); !r) return std::unexpected(IoError::custom(IoError::Kind::Other, r.error().message()));
+    return {};
+}
+
+std::expected<uint32_t, PortError> SerialPortLink::baud_rate() const {
+    termios2 tio{};
+    TRY(port_ioctl_result(::ioctl(fd_, TCGETS2, &tio)));
+    return tio.c_ospeed;
+}
+
+std::expected<void, PortError> SerialPortLink::set_dtr(bool level) {
+    const int dtr = TIOCM_DTR;
+    return port_ioctl_result(::ioctl(fd_, level ? TIOCMBIS : TIOCMBIC, &dtr));
+}
+
+std::expected<void, PortError> SerialPortLink::discard_buffers() {
+    return port_ioctl_result(::ioctl(fd_, TCFLSH, TCIOFLUSH));
+}
+
+// ---- TCP ----
+
+std::expected<std::unique_ptr<TcpLink>, IoError> TcpLink::connect(std::string_view host, uint16_t port, Clock& clock,
+                                                                   std::chrono::milliseconds timeout) {
+    std::string name(host);
+    if (name.size() >= 2 && name.front() == '[' && name.back() == ']') name = name.substr(1, name.size() - 2);
+    addrinfo hints{};
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_NUMERICSERV;
+    addrinfo* found = nullptr;
+    const std::string service = std::to_string(port);
+    if (const int rc = ::getaddrinfo(name.c_str(), service.c_str(), &hints, &found); rc != 0) {
+        if (rc == EAI_SYSTEM) return std::unexpected(IoError::from_errno(errno));
+        if (rc == EAI_NONAME || rc == EAI_NODATA)
+            return std::unexpected(IoError::custom(IoError::Kind::Other, "could not resolve to any addresses"));
+        return std::unexpected(IoError::custom(IoError::Kind::Other, ::gai_strerror(rc)));
+    }
+    std::unique_ptr<addrinfo, decltype(&::freeaddrinfo)> addrs(found, ::freeaddrinfo);
+
+    std::optional<IoError> last_error;
+    for (const addrinfo* a = addrs.get(); a; a = a->ai_next) {
+        const int fd = ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
+        if (fd < 0) {
+            last_error = IoError::from_errno(errno);
+            continue;
+        }
+        auto link = std::make_unique<TcpLink>(fd, clock, timeout);
+        if (retry_eintr([&] { return ::connect(fd, a->ai_addr, a->ai_addrlen); }) < 0) {
+            last_error = IoError::from_errno(errno);
+            continue;
+        }
+        const int one = 1;
+        const timeval tv{static_cast<time_t>(timeout.count() / 1000), static_cast<suseconds_t>(timeout.count() % 1000 * 1000)};
+        if (::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one) < 0 ||
+            ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv) < 0 ||
+            ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv) < 0)
+            return std::unexpected(IoError::from_errno(errno));
+        return link;
+    }
+    if (last_error) return std::unexpected(*last_error);
+    return std::unexpected(IoError::custom(IoError::Kind::Other, "could not resolve to any addresses"));
+}
+
+TcpLink::~TcpLink() { ::close(fd_); }
+
+std::expected<size_t, IoError> TcpLink::read(std::span<uint8_t> buf) {
+    const ssize_t n = retry_eintr([&] { return ::recv(fd_, buf.data(), buf.size(), 0); });
+    if (n < 0) return std::unexpected(IoError::from_errno(errno));
+    if (n == 0 && !buf.empty()) {
+        clock_.sleep(read_timeout_);
+        return std::unexpected(IoError::custom(IoError::Kind::UnexpectedEof, "connection closed"));
+    }
+    return static_cast<size_t>(n);
+}
+
+std::expected<size_t, IoError> TcpLink::write(std::span<const uint8_t> data) {
+    const ssize_t n = retry_eintr([&] { return ::send(fd_, data.data(), data.size(), MSG_NOSIGNAL); });
+    if (n < 0) return std::unexpected(IoError::from_errno(errno));
+    return static_cast<size_t>(n);
+}
+
+// ---- framed link ----
+
+PacketSerialLink::PacketSerialLink(std::unique_ptr<ReadWrite> ser, std::string name, bool expect_ack, Clock& clock)
+    : name_(std::move(name)),
+      seq_(random_byte()),
+      serbuf_(SERBUF_SIZE, 0),
+      expect_ack_(expect_ack),
+      ser_(std::move(ser)),
+      clock_(clock) {
+    buf_.reserve(SERBUF_SIZE);
+}
+
+std::expected<size_t, Error> PacketSerialLink::read_to_buf() {
+    auto r = ser_->read(serbuf_);
+    if (!r) {
+        if (r.error().is_timeout()) return 0;
+        return std::unexpected(Error(Error::Io{std::move(r).error()}));
+    }
+    const auto got = std::span<const uint8_t>(serbuf_).first(*r);
+    LOG_DEBUG(TARGET, "Rx: \"{}\"", log::hex_unless_sensitive(got));
+    buf_.insert(buf_.end(), got.begin(), got.end());
+    bound_buf();
+    return *r;
+}
+
+void PacketSerialLink::bound_buf() {
+    if (buf_.size() <= MAX_UNFRAMED || std::ranges::find(buf_, packet_serial::END) != buf_.end()) return;
+    const size_t excess = buf_.size() - MAX_UNFRAMED;
+    LOG_DEBUG(TARGET, "No frame end in {} bytes, dropping the oldest {}", buf_.size(), excess);
+    buf_.erase(buf_.begin(), buf_.begin() + static_cast<ptrdiff_t>(excess));
+}
+
+std::optional<std::vector<uint8_t>> PacketSerialLink::take_chunk() {
+    const auto end = std::ranges::find(buf_, packet_serial::END);
+    if (end == buf_.end()) return std::nullopt;
+    std::vector<uint8_t> chunk(buf_.begin(), end + 1);
+    buf_.erase(buf_.begin(), end + 1);
+    return chunk;
+}
+
+std::expected<void, Error> PacketSerialLink::write_frame(std::span<const uint8_t> frame) {
+    size_t written = 0;
+    while (written < frame.size()) {
+        auto r = ser_->write(frame.subspan(written));
+        if (r && *r == 0) r = std::unexpected(IoError::custom(IoError::Kind::WriteZero, "failed to write whole frame"));
+        if (!r) {
+            // With acknowledgements a lost frame is simply sent again; without
+            // them a frame that is not out whole is lost, so say so.
+            if (expect_ack_ && (r.error().is_timeout() || r.error().kind() == IoError::Kind::WriteZero)) {
+                LOG_TRACE(TARGET, "Write timed out after {} bytes", written);
+                return {};
+            }
+            return std::unexpected(Error(Error::Io{std::move(r).error()}));
+        }
+        written += *r;
+    }
+    LOG_TRACE(TARGET, "Wrote {} bytes", written);
+    return {};
+}
+
+std::expected<void, Error> PacketSerialLink::flush_frame() {
+    if (auto r = ser_->flush(); !r) {
+        if (r.error().is_timeout()) return {};
+        return std::unexpected(Error(Error::Io{std::move(r).error()}));
+    }
+    LOG_TRACE(TARGET, "Flushed");
+    return {};
+}
+
+bool PacketSerialLink::is_awaited_ack(const std::vector<uint8_t>& chunk) {
+    LOG_TRACE(TARGET, "Found a chunk: {}",
+              log::sensitive() ? std::string(log::redacted) : packet_serial::decimal_list(chunk));
+    const auto frame = packet_serial::packet_serial_parse_next(chunk).first;
+    if (!frame) {
+        LOG_ERROR(TARGET, "No packet found in: {}",
+                  log::sensitive() ? std::string(log::redacted) : packet_serial::decimal_list_multiline(chunk));
+        return false;
+    }
+    if (frame->data.empty() && frame->seq == seq_) {
+        LOG_TRACE(TARGET, "ACK({})", frame->seq);
+        return true;
+    }
+    LOG_TRACE(TARGET, "Got a packet we weren't looking for: {}",
+              log::sensitive() ? std::string(log::redacted) : frame->debug_form());
+    return false;
+}
+
+std::expected<void, Error> PacketSerialLink::psp_tx(std::span<const uint8_t> data) {
+    ++seq_;
+    const auto start = clock_.now();
+    auto pause = FIRST_PAUSE;
+    const auto frame = packet_serial::packet_serial_encode(seq_, data);
+    for (int attempt = 1;; ++attempt) {
+        LOG_DEBUG(TARGET, "Writing: \"{}\"", log::hex_unless_sensitive(frame));
+        TRY(write_frame(frame));
+        TRY(flush_frame());
+        if (!expect_ack_) return {};
+
+        for (int read = 0; read < READS_PER_ATTEMPT; ++read) {
+            TRY(read_to_buf());
+            while (const auto chunk = take_chunk()) {
+                if (!is_awaited_ack(*chunk)) continue;
+                LOG_DEBUG(TARGET, "Tx of {} took {} attempts and {} ms", seq_, attempt,
+                          std::chrono::duration_cast<std::chrono::milliseconds>(clock_.now() - start).count());
+                return {};
+            }
+        }
+        clock_.sleep(pause);
+        pause = std::min(2 * pause, MAX_PAUSE);
+        if (attempt >= TX_ATTEMPTS) return std::unexpected(Error(Error::TxFailed{}));
+    }
+}
+
+std::string PacketSerialLink::debug_form() const {
+    return fmt::format("PacketSerialLink {{ name: \"{}\", seq: {}, buf: {}, serbuf: {}, expect_ack: {} }}", name_, seq_,
+                       packet_serial::decimal_list(buf_), packet_serial::decimal_list(serbuf_), expect_ack_);
+}
+
+}  // namespace vorn2proto::serial
