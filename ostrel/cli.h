@@ -1,0 +1,58 @@
+// The command tree of ostrel as plain data: every command with its name,
+// aliases, about text and arguments, in the order help lists them. The parser,
+// the help text and the completion generators (cli_parser, completion) all
+// walk this one tree, so nothing about a command is stated twice.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ostrel::cli {
+
+// How many values one use of an argument takes.
+enum class Arity {
+    One,         // an option's value, or a positional word
+    ZeroOrMore,  // a positional that collects every remaining positional word
+    Flag,        // no value: true when given, false otherwise
+};
+
+struct Arg {
+    std::string id{};  // the key handlers read; not always the long name
+    bool positional = false;
+    char short_name = '\0';                    // '\0': none
+    std::string long_name{};                     // empty: none
+    std::vector<std::string> hidden_longs{};     // accepted, never listed
+    bool global = false;                       // root options seen at every level
+    bool required = false;
+    Arity arity = Arity::One;
+    char delimiter = '\0';                     // '\0': the value is not split
+    std::optional<std::string> default_value{};
+    std::vector<std::string> allowed{};          // empty: any text
+    std::string help{};
+};
+
+struct Alias {
+    std::string name{};
+    bool hidden = false;
+};
+
+struct Command {
+    std::string name{};
+    std::vector<Alias> aliases{};
+    std::string about{};
+    bool requires_subcommand = false;
+    bool hidden = false;
+    std::vector<Arg> args{};
+    std::vector<Command> subcommands{};
+    std::string version{};  // empty: no -V/--version
+
+    // The direct subcommand selected by this word (name or any alias).
+    const Command* find_subcommand(std::string_view word) const;
+};
+
+// The whole tree of ostrel, built afresh at every call; no version is set.
+Command build_cli();
+
+}  // namespace ostrel::cli
