@@ -1,0 +1,372 @@
+#include "ostrel/vorn_profile.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "ostrel/error.h"
+
+namespace ostrel::vorn_profile {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using ::testing::Not;
+using ::testing::StartsWith;
+
+constexpr std::string_view DEFAULT_PROFILE_JSON =
+    R"({"name":"default","address":"","network":"default","link":{"Serial":{"device":"/dev/vorn1","speed":38400}}})";
+constexpr std::string_view TCP1_JSON =
+    R"({"name":"tcp1","address":"","network":"default","link":{"Tcp":{"host":"127.0.0.1","port":8472,"ssl":false,"username":"","password":""}}})";
+constexpr std::string_view DEFAULT_NETWORK_JSON =
+    R"({"name":"default","channel":4,"net_id":7212,"rpc_crc":false,"packet_crc":false,"encryption":false,"encryption_key":"","default_group":1,"default_ttl":5,"default_cb_timeout":2,"default_cb_retries":2,"default_delay":50})";
+
+// ---- records -----------------------------------------------------------
+
+TEST(Records, DefaultRecordsWriteTheirFixedTextsAndReadBack) {
+    const auto profile = Profile::new_serial("default");
+    const auto tcp = Profile::new_tcp("tcp1");
+    const auto network = Network::new_named("default");
+    EXPECT_EQ(profile.serialize(), DEFAULT_PROFILE_JSON);
+    EXPECT_EQ(tcp.serialize(), TCP1_JSON);
+    EXPECT_EQ(network.serialize(), DEFAULT_NETWORK_JSON);
+    EXPECT_EQ(Profile::from_json(DEFAULT_PROFILE_JSON).value(), profile);
+    EXPECT_EQ(Profile::from_json(TCP1_JSON).value(), tcp);
+    EXPECT_EQ(Network::from_json(DEFAULT_NETWORK_JSON).value(), network);
+}
+
+TEST(Records, AcceptsAnyKeyOrderArraysAndDropsUnknownKeys) {
+    const auto reordered = Profile::from_json(
+        R"( {"link":{"Serial":{"speed":9600,"device":"/dev/x"}},"comment":[1,{"a":null}],"network":"n","address":"","name":"p"} )");
+    ASSERT_TRUE(reordered) << reordered.error().message();
+    EXPECT_EQ(reordered->serialize(),
+              R"({"name":"p","address":"","network":"n","link":{"Serial":{"device":"/dev/x","speed":9600}}})");
+
+    const auto array = Profile::from_json(R"(["p","","n",{"Serial":["/dev/vorn1",9600]}])");
+    ASSERT_TRUE(array) << array.error().message();
+    EXPECT_EQ(array->link, Link(SerialLink{"/dev/vorn1", 9600}));
+}
+
+TEST(Records, TextsAreEscapedOnlyWhereJsonNeedsIt) {
+    auto profile = Profile::new_tcp("t");
+    std::get<TcpLink>(profile.link).password = "q\"b\\n\nc\x01/\x7f\xc3\xa9";
+    const auto text = profile.serialize();
+    EXPECT_THAT(text, HasSubstr(R"("password":"q\"b\\n\nc\u0001/)"
+                                "\x7f\xc3\xa9\""));
+    EXPECT_EQ(Profile::from_json(text).value(), profile);
+}
+
+struct BadJson {
+    const char* label;
+    bool network;  // read as a network, else as a profile
+    std::string text;
+    std::string message;  // the whole message, or its start when it ends in '*'
+};
+
+class RecordsReject : public ::testing::TestWithParam<BadJson> {};
+
+TEST_P(RecordsReject, WithTheReadersMessage) {
+    const auto& c = GetParam();
+    const std::string got = c.network ? Network::from_json(c.text).error().message()
+                                      : Profile::from_json(c.text).error().message();
+    if (c.message.ends_with('*')) EXPECT_THAT(got, StartsWith(c.message.substr(0, c.message.size() - 1)));
+    else EXPECT_EQ(got, c.message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, RecordsReject,
+    ::testing::Values(
+        BadJson{"too_few", false, R"(["p","","n"])",
+                "invalid length 3, expected struct Profile with 4 elements at line 1 column 12"},
+        BadJson{"too_many", false, R"(["p","","n",{"Serial":["d",1]},5])", "trailing characters*"},
+        BadJson{"unknown_variant", false,
+                R"({"name":"p","address":"","network":"n","link":{"serial":{"device":"d","speed":1}}})",
+                "unknown variant `serial`, expected `Serial` or `Tcp` at line 1 column 55"},
+        BadJson{"unit_variant", false, R"({"name":"p","address":"","network":"n","link":"Serial"})",
+                "invalid type: unit variant, expected newtype variant at line 1 column 55"},
+        BadJson{"two_link_keys", false,
+                R"({"name":"p","address":"","network":"n","link":{"Serial":["d",1],"Tcp":[]}})",
+                "expected value at line 1 column 63"},
+        BadJson{"link_number", false, R"({"name":"p","address":"","network":"n","link":3})", "expected value*"},
+        BadJson{"missing_first_in_order", true, R"({"channel":4})", "missing field `name` at line 1 column 13"},
+        BadJson{"duplicate", false, R"({"name":"a","name":"b"})", "duplicate field `name` at line 1 column 18"},
+        BadJson{"port_range", false, R"(["p","","n",{"Tcp":["h",65536,false,"u","pw"]}])",
+                "invalid value: integer `65536`, expected u16 at line 1 column 29"},
+        BadJson{"bool_for_u32", false, R"(["p","","n",{"Serial":["/dev/x",true]}])",
+                "invalid type: boolean `true`, expected u32 at line 1 column 36"},
+        BadJson{"float_for_u32", false, R"(["p","","n",{"Serial":["/dev/x",38400.0]}])",
+                "invalid type: floating point `38400.0`, expected u32 at line 1 column 39"},
+        BadJson{"negative_channel", true, R"(["n",-1])", "invalid value: integer `-1`, expected u8*"},
+        BadJson{"string_for_bool", true, R"(["n",1,2,"yes"])",
+                "invalid type: string \"yes\", expected a boolean*"},
+        BadJson{"null_for_string", true, R"([null])", "invalid type: null, expected a string*"},
+        BadJson{"not_a_record", true, "5", "invalid type: integer `5`, expected struct Network at line 1 column 1"},
+        BadJson{"eof_in_object", true, R"({"name":"n")", "EOF while parsing an object*"},
+        BadJson{"eof_in_string", true, R"({"name":"n)", "EOF while parsing a string*"},
+        BadJson{"empty", true, "", "EOF while parsing a value at line 1 column 0"},
+        BadJson{"bad_escape", true, R"(["\q"])", "invalid escape*"},
+        BadJson{"lone_surrogate", true, R"(["\udc00"])", "lone leading surrogate in hex escape*"},
+        BadJson{"control_char", true, "[\"a\x01\"]", "control character (\\u0000-\\u001F) found*"},
+        BadJson{"trailing_comma", true, R"({"name":"n",})", "trailing comma*"},
+        BadJson{"missing_colon", true, R"({"name" "n"})", "expected `:`*"},
+        BadJson{"key_not_string", true, R"({1:2})", "key must be a string*"},
+        BadJson{"bad_ident", true, R"([tru])", "expected ident*"},
+        BadJson{"leading_zero", true, R"(["n",01])", "invalid number*"},
+        BadJson{"huge_float", true, R"(["n",1e999])", "number out of range*"},
+        BadJson{"garbage_after", true, std::string(DEFAULT_NETWORK_JSON) + " x", "trailing characters*"},
+        BadJson{"second_line", true, "{\n\"name\": 1}", "invalid type: integer `1`, expected a string at line 2 column 9"}),
+    [](const auto& info) { return info.param.label; });
+
+TEST(Records, DebugFormsLeaveOutPasswordAndKey) {
+    EXPECT_EQ(Profile::new_serial("default").debug(),
+              R"(Profile { name: "default", address: "", network: "default", link: Serial(SerialLink { device: "/dev/vorn1", speed: 38400 }) })");
+    EXPECT_EQ(Network::new_named("default").debug(),
+              "Network { name: \"default\", channel: 4, net_id: 7212, rpc_crc: false, packet_crc: false, "
+              "encryption: false, default_group: 1, default_ttl: 5, default_cb_timeout: 2, default_cb_retries: 2, "
+              "default_delay: 50 }");
+    auto tcp = Profile::new_tcp("t");
+    std::get<TcpLink>(tcp.link).password = "hunter2secret";
+    EXPECT_EQ(debug(tcp.link), R"(Tcp(TcpLink { host: "127.0.0.1", port: 8472, ssl: false, username: "" }))");
+    EXPECT_THAT(tcp.debug() + tcp.debug_pretty(), Not(HasSubstr("hunter2secret")));
+    auto net = Network::new_named("n");
+    net.encryption = true;
+    net.encryption_key = "0123456789secret";
+    EXPECT_THAT(net.debug() + net.debug_pretty(), Not(HasSubstr("secret")));
+}
+
+TEST(Records, PrettyDebugFormPutsOneFieldOnALine) {
+    EXPECT_EQ(Profile::new_serial("default").debug_pretty(),
+              "Profile {\n"
+              "    name: \"default\",\n"
+              "    address: \"\",\n"
+              "    network: \"default\",\n"
+              "    link: Serial(\n"
+              "        SerialLink {\n"
+              "            device: \"/dev/vorn1\",\n"
+              "            speed: 38400,\n"
+              "        },\n"
+              "    ),\n"
+              "}");
+}
+
+// ---- store -------------------------------------------------------------
+
+class TempDir {
+public:
+    TempDir() {
+        std::string templ = (fs::temp_directory_path() / "ostrel-store-XXXXXX").string();
+        path_ = mkdtemp(templ.data());
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::permissions(path_, fs::perms::owner_all, ec);
+        fs::remove_all(path_, ec);
+    }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+// Points HOME at a directory for the length of a test, and puts it back.
+class HomeOverride {
+public:
+    explicit HomeOverride(const char* home) {
+        if (const char* old = std::getenv("HOME")) saved_ = old;
+        if (home) setenv("HOME", home, 1);
+        else unsetenv("HOME");
+    }
+    ~HomeOverride() {
+        if (saved_) setenv("HOME", saved_->c_str(), 1);
+        else unsetenv("HOME");
+    }
+
+private:
+    std::optional<std::string> saved_;
+};
+
+// Runs SQL on the file with the sqlite3 command-line program; its output.
+std::string sqlite_cli(const fs::path& db, const std::string& sql) {
+    const std::string cmd = "sqlite3 '" + db.string() + "' \"" + sql + "\" 2>&1";
+    std::string out;
+    FILE* pipe = popen(cmd.c_str(), "r");
+    std::array<char, 256> buf{};
+    while (pipe && fgets(buf.data(), buf.size(), pipe)) out += buf.data();
+    if (pipe) pclose(pipe);
+    return out;
+}
+
+mode_t mode_of(const fs::path& p) {
+    struct stat st {};
+    stat(p.c_str(), &st);
+    return st.st_mode & 07777;
+}
+
+TEST(Store, FirstUseCreatesPrivateDirFileTablesAndDefaultRows) {
+    TempDir home;
+    HomeOverride env(home.path().c_str());
+    const auto db = open_db(std::nullopt);
+    ASSERT_TRUE(db) << db.error().message();
+    const fs::path file = home.path() / ".vorn" / "ostrel_config.db";
+    ASSERT_TRUE(fs::exists(file));
+    EXPECT_EQ(mode_of(home.path() / ".vorn"), 0700u);
+    EXPECT_EQ(mode_of(file), 0600u);
+    EXPECT_EQ(sqlite_cli(file, "SELECT name, data FROM profile"), "default|" + std::string(DEFAULT_PROFILE_JSON) + "\n");
+    EXPECT_EQ(sqlite_cli(file, "SELECT name, data FROM network"), "default|" + std::string(DEFAULT_NETWORK_JSON) + "\n");
+}
+
+TEST(Store, ExistingFileKeepsItsModeAndSecondOpenChangesNothing) {
+    TempDir dir;
+    const fs::path file = dir.path() / "rc.db";
+    ASSERT_TRUE(open_db(file.string()));
+    chmod(file.c_str(), 0640);
+    const auto before = sqlite_cli(file, "SELECT * FROM profile; SELECT * FROM network");
+    ASSERT_TRUE(open_db(file.string()));
+    EXPECT_EQ(sqlite_cli(file, "SELECT * FROM profile; SELECT * FROM network"), before);
+    EXPECT_EQ(mode_of(file), 0640u);
+}
+
+TEST(Store, EditedDefaultRowsSurvive) {
+    TempDir dir;
+    const fs::path file = dir.path() / "rc.db";
+    {
+        auto db = open_db(file.string()).value();
+        auto tcp = Profile::new_tcp("default");
+        ASSERT_TRUE(upsert_profile(db, tcp));
+        auto net = Network::new_named("default");
+        net.channel = 11;
+        ASSERT_TRUE(upsert_network(db, net));
+    }
+    auto db = open_db(file.string()).value();
+    EXPECT_EQ(read_profile(db, "default").value(), Profile::new_tcp("default"));
+    EXPECT_EQ(read_network(db, "default").value().channel, 11);
+}
+
+class UnusableDefault : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(UnusableDefault, IsRewrittenAtTheNextOpen) {
+    TempDir dir;
+    const fs::path file = dir.path() / "rc.db";
+    ASSERT_TRUE(open_db(file.string()));
+    ASSERT_EQ(sqlite_cli(file, GetParam()), "");
+    auto db = open_db(file.string());
+    ASSERT_TRUE(db) << db.error().message();
+    EXPECT_EQ(read_profile(*db, "default").value(), Profile::new_serial("default"));
+    EXPECT_EQ(read_network(*db, "default").value(), Network::new_named("default"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, UnusableDefault,
+                         ::testing::Values("UPDATE profile SET data = 'not json'; UPDATE network SET data = '{}'",
+                                           "DELETE FROM profile; DELETE FROM network",
+                                           "UPDATE profile SET data = 42; UPDATE network SET data = x'00'"));
+
+TEST(Store, ReadsAndUpsertsByExactName) {
+    TempDir dir;
+    auto db = open_db((dir.path() / "rc.db").string()).value();
+    const auto missing = read_profile(db, "Default");
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(Error(missing.error()).message(), "database error");
+    EXPECT_EQ(missing.error().causes(), std::vector<std::string>{"Query returned no rows"});
+
+    auto p = Profile::new_tcp("t");
+    ASSERT_TRUE(upsert_profile(db, p));
+    std::get<TcpLink>(p.link).password = R"(a"b\c)";
+    ASSERT_TRUE(upsert_profile(db, p));
+    EXPECT_EQ(read_profile(db, "t").value(), p);
+    int rows = 0;
+    ASSERT_TRUE(db.for_each_row("SELECT data FROM profile WHERE name = ?1", {"t"}, [&](const Row& row) {
+        ++rows;
+        EXPECT_THAT(std::string(row.text(0).value()), HasSubstr(R"("password":"a\"b\\c")"));
+    }));
+    EXPECT_EQ(rows, 1);
+}
+
+TEST(Store, BadRowIsAParseError) {
+    TempDir dir;
+    const fs::path file = dir.path() / "rc.db";
+    ASSERT_TRUE(open_db(file.string()));
+    sqlite_cli(file, R"(INSERT INTO network VALUES ('x', '{\"name\":1}'))");
+    auto db = open_db(file.string()).value();
+    const auto err = read_network(db, "x").error();
+    EXPECT_EQ(err.message(), "parse/render error");
+    EXPECT_EQ(err.causes(), std::vector<std::string>{"invalid type: integer `1`, expected a string at line 1 column 9"});
+}
+
+TEST(Store, OpenFailures) {
+    TempDir dir;
+    const auto missing_dir = dir.path() / "nosuch" / "rc.db";
+    const auto err = open_db(missing_dir.string()).error();
+    EXPECT_EQ(err.message(), "database error");
+    EXPECT_EQ(err.causes(), std::vector<std::string>{"unable to open database file: " + missing_dir.string()});
+    EXPECT_FALSE(fs::exists(dir.path() / "nosuch"));
+
+    const auto junk = dir.path() / "junk.db";
+    std::ofstream(junk) << std::string(4096, 'x');
+    const auto not_db = open_db(junk.string()).error();
+    EXPECT_EQ(not_db.causes(), std::vector<std::string>{"file is not a database"});
+
+    // .vorn taken by a plain file
+    TempDir home;
+    HomeOverride env(home.path().c_str());
+    std::ofstream(home.path() / ".vorn") << "x";
+    EXPECT_EQ(open_db(std::nullopt).error().message(), "io error");
+}
+
+TEST(Store, ReadOnlyDatabaseReadsButRefusesWrites) {
+    TempDir dir;
+    const fs::path file = dir.path() / "rc.db";
+    ASSERT_TRUE(open_db(file.string()));
+    auto db = open_db("file:" + file.string() + "?mode=ro");
+    ASSERT_TRUE(db) << db.error().causes().front();
+    EXPECT_TRUE(read_profile(*db, "default"));
+    const auto err = upsert_network(*db, Network::new_named("n")).error();
+    EXPECT_EQ(err.causes(), std::vector<std::string>{"attempt to write a readonly database"});
+}
+
+TEST(Store, EmptyPathIsAPrivateTemporaryDatabase) {
+    auto db = open_db(std::string());
+    ASSERT_TRUE(db) << db.error().causes().front();
+    EXPECT_TRUE(read_network(*db, "default"));
+}
+
+TEST(Store, HomeFallsBackToTheUserDatabase) {
+    HomeOverride env(nullptr);
+    const auto home = home_dir();
+    ASSERT_TRUE(home);
+    EXPECT_FALSE(home->empty());
+    HomeOverride empty("");
+    EXPECT_EQ(home_dir().value(), *home);
+}
+
+TEST(Store, ListSkipsUnreadableRows) {
+    TempDir dir;
+    const fs::path file = dir.path() / "rc.db";
+    {
+        auto db = open_db(file.string()).value();
+        ASSERT_TRUE(upsert_network(db, Network::new_named("b")));
+    }
+    sqlite_cli(file, "INSERT INTO network VALUES ('bad', 'nope'); INSERT INTO network VALUES ('num', 7)");
+    auto db = open_db(file.string()).value();
+    std::vector<std::string> names;
+    for (const auto& n : list_networks(db)) names.push_back(n.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"default", "b"}));
+    EXPECT_EQ(list_profiles(db).size(), 1u);
+}
+
+TEST(Store, IniLookupIsExact) {
+    const auto doc = ini::parse("top = 1\n[Sec]\nkey = v\n").value();
+    EXPECT_EQ(get_from_sec(doc, "Sec", "key").value(), "v");
+    EXPECT_EQ(get_from_sec(doc, std::nullopt, "top").value(), "1");
+    EXPECT_EQ(get_from_sec(doc, "Sec", "other").error().message(), "field other not found");
+    EXPECT_EQ(get_from_sec(doc, "sec", "key").error().message(), "field key not found");
+}
+
+}  // namespace
+}  // namespace ostrel::vorn_profile
