@@ -1,5 +1,7 @@
 #include "vorn2proto/log.h"
 
+#include <fmt/format.h>
+
 namespace vorn2proto::log {
 namespace {
 // Written once at start-up before any other thread exists, then only read.
@@ -30,6 +32,27 @@ std::string hex(std::span<const uint8_t> bytes) {
         out.push_back(digits[b & 0xf]);
     }
     return out;
+}
+
+std::string debug_quoted(std::string_view text) {
+    std::string out = "\"";
+    for (char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            case '\0': out += "\\0"; break;
+            default:
+                if (b < 0x20 || b == 0x7f)
+                    out += fmt::format("\\u{{{:x}}}", b);
+                else
+                    out += c;
+        }
+    }
+    return out + "\"";
 }
 
 namespace {

@@ -35,6 +35,10 @@ void write(Level level, std::string_view target, std::string_view message);
 // Bytes as lower-case hex, two digits a byte, no separators.
 std::string hex(std::span<const uint8_t> bytes);
 
+// A text as debug texts show it: in double quotes, with backslash escapes for
+// quotes, backslashes and control characters.
+std::string debug_quoted(std::string_view text);
+
 // Marks the exchange under way as carrying a secret (a key, a password): while
 // any scope lives on this thread, the dumps of packets, frames and arguments
 // print `redacted` in place of their bytes. Scopes nest; the link work all runs
