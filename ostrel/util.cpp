@@ -1,0 +1,102 @@
+#include "ostrel/util.h"
+
+#include <fmt/format.h>
+
+namespace ostrel::util {
+
+using vorn2proto::vorn2::DataType;
+
+std::optional<DataType> cfunc_from_name(std::string_view name) {
+    if (const auto id = CFUNC_IDS.get(name)) return DataType::CFunc{*id};
+    return std::nullopt;
+}
+
+namespace {
+
+bool is_continuation(uint8_t b) { return (b & 0xc0) == 0x80; }
+
+// The length of the valid UTF-8 character that starts at bytes[0], or 0 when
+// none does (a stray continuation byte, an overlong form, a surrogate, a code
+// point past U+10FFFF or a sequence cut short).
+std::size_t utf8_char_length(std::span<const uint8_t> bytes) {
+    const uint8_t lead = bytes[0];
+    std::size_t len = 0;
+    uint32_t min = 0;
+    uint32_t cp = 0;
+    if (lead >= 0xc2 && lead <= 0xdf) {
+        len = 2, min = 0x80, cp = lead & 0x1f;
+    } else if (lead >= 0xe0 && lead <= 0xef) {
+        len = 3, min = 0x800, cp = lead & 0x0f;
+    } else if (lead >= 0xf0 && lead <= 0xf4) {
+        len = 4, min = 0x10000, cp = lead & 0x07;
+    } else {
+        return 0;
+    }
+    if (bytes.size() < len) return 0;
+    for (std::size_t i = 1; i < len; ++i) {
+        if (!is_continuation(bytes[i])) return 0;
+        cp = (cp << 6) | (bytes[i] & 0x3f);
+    }
+    const bool surrogate = cp >= 0xd800 && cp <= 0xdfff;
+    return (cp < min || cp > 0x10ffff || surrogate) ? 0 : len;
+}
+
+void escape_byte(std::string& out, uint8_t b) {
+    switch (b) {
+        case 0x00: out += "\\0"; break;
+        case 0x09: out += "\\t"; break;
+        case 0x0a: out += "\\n"; break;
+        case 0x0d: out += "\\r"; break;
+        case 0x5c: out += "\\\\"; break;
+        default: out += fmt::format("\\x{:02X}", b);
+    }
+}
+
+bool is_plain_ascii(uint8_t b) { return b >= 0x21 && b <= 0x7e && b != 0x5c; }
+
+}  // namespace
+
+std::string escape_bytes(std::span<const uint8_t> bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    for (std::size_t i = 0; i < bytes.size();) {
+        const uint8_t b = bytes[i];
+        if (b >= 0x80) {
+            if (const auto len = utf8_char_length(bytes.subspan(i))) {
+                out.append(reinterpret_cast<const char*>(&bytes[i]), len);
+                i += len;
+                continue;
+            }
+        }
+        if (is_plain_ascii(b))
+            out += static_cast<char>(b);
+        else
+            escape_byte(out, b);
+        ++i;
+    }
+    return out;
+}
+
+nlohmann::json datatype_to_json(const DataType& value) {
+    struct Visitor {
+        nlohmann::json operator()(const DataType::None&) const { return nullptr; }
+        nlohmann::json operator()(const DataType::Int& i) const { return i.value; }
+        nlohmann::json operator()(const DataType::Str& s) const { return escape_bytes(s.bytes); }
+        nlohmann::json operator()(const DataType::CFunc& f) const {
+            // An unnamed id keeps the nested form that scripts already match on.
+            if (const auto name = CFUNC_NAMES.get(f.id)) return fmt::format("CFunc({})", *name);
+            return fmt::format("CFunc(CFunc({}))", f.id);
+        }
+        nlohmann::json operator()(const DataType::Bool& b) const { return b.value; }
+    };
+    return std::visit(Visitor{}, value.value);
+}
+
+std::vector<nlohmann::json> datatype_to_json(std::span<const DataType> values) {
+    std::vector<nlohmann::json> out;
+    out.reserve(values.size());
+    for (const auto& v : values) out.push_back(datatype_to_json(v));
+    return out;
+}
+
+}  // namespace ostrel::util
