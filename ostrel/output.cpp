@@ -7,22 +7,29 @@
 
 namespace ostrel::output {
 
-Result<> print_line(std::string_view text) {
-    std::string line(text);
-    line.push_back('\n');
-    const char* p = line.data();
-    size_t left = line.size();
-    while (left > 0) {
-        const ssize_t n = ::write(STDOUT_FILENO, p, left);
+namespace {
+Result<> write_all(int fd, std::string_view stream, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t n = ::write(fd, text.data(), text.size());
         if (n < 0) {
             if (errno == EINTR) continue;
-            return std::unexpected(Error(fmt::format("failed to write to standard output: {}", std::strerror(errno))));
+            return std::unexpected(Error(fmt::format("failed to write to {}: {}", stream, std::strerror(errno))));
         }
-        p += n;
-        left -= static_cast<size_t>(n);
+        text.remove_prefix(static_cast<size_t>(n));
     }
     return {};
 }
+}  // namespace
+
+Result<> print_line(std::string_view text) {
+    std::string line(text);
+    line.push_back('\n');
+    return print_text(line);
+}
+
+Result<> print_text(std::string_view text) { return write_all(STDOUT_FILENO, "standard output", text); }
+
+Result<> print_to_stderr(std::string_view text) { return write_all(STDERR_FILENO, "standard error", text); }
 
 std::string to_compact(const nlohmann::json& value) {
     return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);

@@ -15,6 +15,10 @@ namespace ostrel::output {
 
 // Writes the text and a line break to standard output, whole, and flushes.
 Result<> print_line(std::string_view text);
+// Writes the text as it is to standard output, whole.
+Result<> print_text(std::string_view text);
+// Writes the text as it is to standard error, whole (notes for the user, not records).
+Result<> print_to_stderr(std::string_view text);
 
 // Compact JSON; invalid UTF-8 in strings is replaced, never thrown on.
 std::string to_compact(const nlohmann::json& value);
