@@ -1,5 +1,8 @@
 #include "ostrel/redact.h"
 
+#include "ostrel/cli.h"
+#include "ostrel/cli_parser.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -100,6 +103,32 @@ TEST(Redact, KeepsWhetherAValueWasDefaulted) {
     EXPECT_TRUE(r.find("value")->defaulted);
     EXPECT_EQ(r.get_one("value"), R);
     EXPECT_EQ(leaf.get_one("value"), "SECRET");  // the original is untouched
+}
+
+// Command lines as users type them, aliases included, through the real parser.
+TEST(Redact, ParsedCommandLinesShowNoSecret) {
+    const std::vector<std::vector<std::string>> lines = {
+        {"config", "network", "x", "encryption_key", "SECRETKEY"},
+        {"cfg", "net", "x", "encryption_key", "SECRETKEY"},
+        {"cfg", "p", "x", "password", "SECRETKEY"},
+        {"n", "bridge", "nv", "security.encryption-key", "SECRETKEY"},
+        {"node", "00a1b2", "nvparam", "51", "SECRETKEY"},
+        {"rpc", "c", "u", "00a1b2", "saveNvParam", "51", "SECRETKEY"},
+        {"rpc", "s", "dm", "00a1b2,334455", "saveNvParam", "51", "SECRETKEY", "-g", "2"},
+        {"rpc", "send", "m", "saveNvParam", "51", "SECRETKEY"},
+        {"n", "bridge", "c", "ucast", "callback", "cb", "saveNvParam", "51", "SECRETKEY"},
+        {"node", "bridge", "send", "d", "saveNvParam", "0x33", "SECRETKEY"},
+    };
+    const auto tree = ostrel::cli::build_cli();
+    for (auto line : lines) {
+        SCOPED_TRACE(::testing::PrintToString(line));
+        line.insert(line.begin(), "ostrel");
+        auto parsed = ostrel::cli::parse(tree, line);
+        ASSERT_TRUE(std::holds_alternative<ArgMatches>(parsed));
+        const auto form = ostrel::cli::redacted_debug_form(std::get<ArgMatches>(parsed), {});
+        EXPECT_EQ(form.find("SECRETKEY"), std::string::npos) << form;
+        EXPECT_NE(form.find(R), std::string::npos) << form;
+    }
 }
 
 }  // namespace
