@@ -10,9 +10,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <deque>
 #include <variant>
 
+#include "vorn2proto/log.h"
 #include "vorn2proto/packet_serial.h"
 
 namespace vorn2proto::serial {
@@ -173,6 +175,48 @@ TEST(PspTx, WriteAndReadFailures) {
         ASSERT_TRUE(r.error().io());
         EXPECT_EQ(r.error().io()->code(), EIO);
         EXPECT_EQ(r.error().causes().size(), 1u);
+    }
+}
+
+// Keeps every record of the framed link's target, at every level.
+class CapturedLog {
+public:
+    CapturedLog() {
+        struct Capture final : log::Sink {
+            std::vector<std::string>* lines;
+            bool enabled(log::Level, std::string_view target) const override { return target == "vorn2proto::serial"; }
+            void write(log::Level, std::string_view, std::string_view message) override { lines->emplace_back(message); }
+        };
+        auto sink = std::make_unique<Capture>();
+        sink->lines = &lines;
+        log::install(std::move(sink));
+    }
+    ~CapturedLog() { log::reset(); }
+    bool has(std::string_view line) const { return std::ranges::find(lines, line) != lines.end(); }
+    std::vector<std::string> lines;
+};
+
+TEST(PspTx, LogsFramesUnlessTheExchangeIsSensitive) {
+    {
+        CapturedLog captured;
+        Fixture f({cat({frame(9, {1, 2}), frame(5)})});
+        ASSERT_TRUE(f.link->psp_tx(DATA));
+        EXPECT_TRUE(captured.has("Writing: \"c0050c0401eac1\"")) << captured.lines.front();
+        EXPECT_TRUE(captured.has("Rx: \"c0090102f4c1c005fbc1\""));
+        EXPECT_TRUE(captured.has("Got a packet we weren't looking for: Packet { seq: 9, data: [1, 2], checksum: 244 }"));
+        EXPECT_TRUE(captured.has("ACK(5)"));
+        EXPECT_TRUE(captured.has("Tx of 5 took 1 attempts and 0 ms"));
+    }
+    {
+        CapturedLog captured;
+        Fixture f({cat({frame(9, {1, 2}), frame(5)})});
+        const log::SensitiveScope secret;
+        ASSERT_TRUE(f.link->psp_tx(DATA));
+        for (const auto& line : captured.lines) {
+            EXPECT_EQ(line.find("0c0401"), std::string::npos) << line;
+            EXPECT_EQ(line.find("[1, 2]"), std::string::npos) << line;
+        }
+        EXPECT_TRUE(captured.has(fmt::format("Writing: \"{}\"", log::redacted)));
     }
 }
 
