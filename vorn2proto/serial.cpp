@@ -328,23 +328,29 @@ std::optional<std::vector<uint8_t>> PacketSerialLink::take_chunk() {
     return chunk;
 }
 
-std::expected<void, Error> PacketSerialLink::write_frame(std::span<const uint8_t> frame) {
+std::expected<size_t, IoError> PacketSerialLink::write_all(std::span<const uint8_t> bytes) {
     size_t written = 0;
-    while (written < frame.size()) {
-        auto r = ser_->write(frame.subspan(written));
-        if (r && *r == 0) r = std::unexpected(IoError::custom(IoError::Kind::WriteZero, "failed to write whole frame"));
-        if (!r) {
-            // With acknowledgements a lost frame is simply sent again; without
-            // them a frame that is not out whole is lost, so say so.
-            if (expect_ack_ && (r.error().is_timeout() || r.error().kind() == IoError::Kind::WriteZero)) {
-                LOG_TRACE(TARGET, "Write timed out after {} bytes", written);
-                return {};
-            }
-            return std::unexpected(Error(Error::Io{std::move(r).error()}));
-        }
-        written += *r;
+    while (written < bytes.size()) {
+        const size_t n = TRY(ser_->write(bytes.subspan(written)));
+        if (n == 0) return std::unexpected(IoError::custom(IoError::Kind::WriteZero, "failed to write whole frame"));
+        written += n;
     }
-    LOG_TRACE(TARGET, "Wrote {} bytes", written);
+    return written;
+}
+
+std::expected<void, Error> PacketSerialLink::write_frame(std::span<const uint8_t> frame) {
+    auto written = write_all(frame);
+    if (!written) {
+        // With acknowledgements a lost frame is simply sent again; without
+        // them a frame that is not out whole is lost, so say so.
+        const auto& e = written.error();
+        if (expect_ack_ && (e.is_timeout() || e.kind() == IoError::Kind::WriteZero)) {
+            LOG_TRACE(TARGET, "Write timed out: {}", e.debug_form());
+            return {};
+        }
+        return std::unexpected(Error(Error::Io{std::move(written).error()}));
+    }
+    LOG_TRACE(TARGET, "Wrote {} bytes", *written);
     return {};
 }
 

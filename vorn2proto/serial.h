@@ -218,6 +218,8 @@ public:
 private:
     // The bytes up to and including the first frame end, taken out of buf_.
     std::optional<std::vector<uint8_t>> take_chunk();
+    // Writes every byte, finishing short writes; a link that takes none is an error.
+    std::expected<size_t, IoError> write_all(std::span<const uint8_t> bytes);
     std::expected<void, Error> write_frame(std::span<const uint8_t> frame);
     std::expected<void, Error> flush_frame();
     // Whether the chunk held the acknowledgement of the frame just sent.
