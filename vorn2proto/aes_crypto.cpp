@@ -7,9 +7,12 @@
 
 #include "vorn2proto/log.h"
 #include "vorn2proto/packet_serial.h"
+#include "vorn2proto/try.h"
 
 namespace vorn2proto::aes_crypto {
 namespace {
+
+using vorn2::Vorn2CodecError;
 
 constexpr const char* TARGET = "vorn2proto::aes_crypto";
 constexpr uint8_t ENCIPHERED_MARK = 0x80;
@@ -55,6 +58,14 @@ private:
     };
     std::unique_ptr<EVP_CIPHER_CTX, Free> ctx_;
 };
+
+// A cipher context that cannot be set up (it never happens with a 16-byte
+// key short of running out of memory) is reported as a key the cipher refused.
+vorn2::CodecResult<BlockCipher> make_cipher(const std::array<uint8_t, KEY_SIZE>& key, bool encrypt) {
+    auto cipher = BlockCipher::make(key, encrypt);
+    if (!cipher) return std::unexpected(vorn2::Vorn2CodecError::CryptoError{Vorn2CryptoError::InvalidKey{}});
+    return std::move(*cipher);
+}
 
 Block block_at(std::span<const uint8_t> bytes, size_t offset) {
     Block b{};
@@ -143,30 +154,6 @@ std::vector<uint8_t> decipher_body(BlockCipher& decrypt, std::span<const uint8_t
 
 }  // namespace
 
-std::string Vorn2CryptoError::message() const {
-    switch (kind_) {
-        case Kind::InvalidKey:
-            return "Invalid Key";
-        case Kind::InsufficientCiphertext:
-            return fmt::format("Insufficient Ciphertext, length {}", length_);
-        case Kind::InvalidPacket:
-            return fmt::format("Invalid packet for the cipher, length {}", length_);
-    }
-    return {};
-}
-
-std::string Vorn2CryptoError::debug_form() const {
-    switch (kind_) {
-        case Kind::InvalidKey:
-            return "InvalidKey";
-        case Kind::InsufficientCiphertext:
-            return fmt::format("InsufficientCiphertext {{ length: {} }}", length_);
-        case Kind::InvalidPacket:
-            return fmt::format("InvalidPacket {{ length: {} }}", length_);
-    }
-    return {};
-}
-
 std::optional<size_t> clear_header_size(uint8_t kind) {
     for (const auto& h : CLEAR_HEADERS)
         if (h.kind == kind) return h.size;
@@ -174,50 +161,52 @@ std::optional<size_t> clear_header_size(uint8_t kind) {
 }
 
 std::expected<VornAesCrypto, Vorn2CryptoError> VornAesCrypto::from_key(std::span<const uint8_t> key) {
-    if (key.size() != KEY_SIZE) return std::unexpected(Vorn2CryptoError::invalid_key());
+    if (key.size() != KEY_SIZE) return std::unexpected(Vorn2CryptoError::InvalidKey{});
     std::array<uint8_t, KEY_SIZE> k;
     std::copy(key.begin(), key.end(), k.begin());
     return VornAesCrypto(k);
 }
 
-std::expected<std::vector<uint8_t>, Vorn2CryptoError> VornAesCrypto::encipher_packet(
-    std::span<const uint8_t> packet) const {
-    if (packet.size() < 2) return std::unexpected(Vorn2CryptoError::invalid_packet(packet.size()));
+vorn2::CodecResult<std::vector<uint8_t>> VornAesCrypto::encipher_packet(std::span<const uint8_t> packet) const {
+    if (packet.size() < 2) return std::unexpected(Vorn2CodecError::PacketTooShort{packet.size()});
     const uint8_t kind = packet[1] & KIND_MASK;
     if (std::ranges::find(CLEAR_KINDS, kind) != std::end(CLEAR_KINDS))
         return std::vector<uint8_t>(packet.begin(), packet.end());
     const auto header = clear_header_size(kind);
-    if (!header || packet.size() < *header) return std::unexpected(Vorn2CryptoError::invalid_packet(packet.size()));
+    if (!header) return std::unexpected(Vorn2CodecError::UnknownPacketType{packet[1]});
+    if (packet.size() < *header)
+        return std::unexpected(Vorn2CodecError::PacketLengthInvalidForType{packet[0], vorn2::PacketType{kind}});
 
-    auto encrypt = BlockCipher::make(key_, true);
-    if (!encrypt) return std::unexpected(Vorn2CryptoError::invalid_key());
-    const Block iv = packet_iv(*encrypt, packet[SEQ_OFFSET]);
+    auto encrypt = TRY(make_cipher(key_, true));
+    const Block iv = packet_iv(encrypt, packet[SEQ_OFFSET]);
     std::vector<uint8_t> out(packet.begin(), packet.begin() + static_cast<ptrdiff_t>(*header));
     out[1] |= ENCIPHERED_MARK;
-    append(out, encipher_body(*encrypt, packet.subspan(*header), iv));
+    append(out, encipher_body(encrypt, packet.subspan(*header), iv));
     return out;
 }
 
-std::expected<std::vector<uint8_t>, DecipherError> VornAesCrypto::decipher_packet(
-    std::span<const uint8_t> packet) const {
-    if (packet.size() < 2 || size_t{packet[0]} + 1 > packet.size())
-        return std::unexpected(Vorn2CryptoError::invalid_packet(packet.size()));
+vorn2::CodecResult<std::vector<uint8_t>> VornAesCrypto::decipher_packet(std::span<const uint8_t> packet) const {
+    // The decoder has checked these; a caller that has not gets an error, never a read past the end.
+    if (packet.size() < 2) return std::unexpected(Vorn2CodecError::PacketTooShort{packet.size()});
+    if (size_t{packet[0]} + 1 > packet.size())
+        return std::unexpected(Vorn2CodecError::PacketLengthMismatch{packet[0], packet.size() - 1});
     const uint8_t kind = packet[1] & KIND_MASK;
     const auto header = clear_header_size(kind);
-    if (!header) return std::unexpected(Vorn2CryptoError::invalid_packet(packet.size()));
+    if (!header) return std::unexpected(Vorn2CodecError::UnknownPacketType{packet[1]});
 
     const auto body = packet.size() > *header ? packet.subspan(*header) : std::span<const uint8_t>{};
     if (body.size() < BLOCK_SIZE) {
         LOG_DEBUG(TARGET, "Not enough ciphertext to decode {}", packet_serial::decimal_list_multiline(body));
-        return std::unexpected(Vorn2CryptoError::insufficient_ciphertext(body.size()));
+        return std::unexpected(
+            Vorn2CodecError::CryptoError{Vorn2CryptoError::InsufficientCiphertext{body.size()}});
     }
-    auto encrypt = BlockCipher::make(key_, true);
-    auto decrypt = BlockCipher::make(key_, false);
-    if (!encrypt || !decrypt) return std::unexpected(Vorn2CryptoError::invalid_key());
-    const auto plain = decipher_body(*decrypt, body, packet_iv(*encrypt, packet[SEQ_OFFSET]));
+    auto encrypt = TRY(make_cipher(key_, true));
+    auto decrypt = TRY(make_cipher(key_, false));
+    const auto plain = decipher_body(decrypt, body, packet_iv(encrypt, packet[SEQ_OFFSET]));
 
     const size_t declared = size_t{packet[0]} + 1;
-    if (declared < *header) return std::unexpected(LengthShorterThanHeader{packet[0], kind});
+    if (declared < *header)
+        return std::unexpected(Vorn2CodecError::PacketLengthInvalidForType{packet[0], vorn2::PacketType{kind}});
     std::vector<uint8_t> out(packet.begin(), packet.begin() + static_cast<ptrdiff_t>(*header));
     out.insert(out.end(), plain.begin(), plain.begin() + static_cast<ptrdiff_t>(declared - *header));
     return out;

@@ -34,11 +34,11 @@ std::optional<Packet> frame_from_decoded(ParseState state, const std::vector<uin
 
 }  // namespace
 
-std::string Packet::debug_form() const {
+std::string Packet::debug() const {
     return fmt::format("Packet {{ seq: {}, data: {}, checksum: {} }}", seq, decimal_list(data), checksum);
 }
 
-std::string_view debug_form(ParseState state) {
+std::string_view debug_text(ParseState state) {
     static constexpr std::string_view names[] = {"WaitingForStart", "StartSeen", "EscSeen", "EndSeen"};
     return names[static_cast<size_t>(state)];
 }
@@ -74,7 +74,7 @@ std::pair<std::optional<Packet>, std::span<const uint8_t>> packet_serial_parse_n
 
     for (size_t i = 0; i < bytes.size() && state != ParseState::EndSeen; ++i) {
         const uint8_t byte = bytes[i];
-        if (tracing) log::write(log::Level::Trace, TARGET, fmt::format("State {} Processing {:x}", debug_form(state), byte));
+        if (tracing) log::write(log::Level::Trace, TARGET, fmt::format("State {} Processing {:x}", debug_text(state), byte));
         switch (state) {
             case ParseState::WaitingForStart:
                 if (byte == START) {
@@ -107,7 +107,7 @@ std::pair<std::optional<Packet>, std::span<const uint8_t>> packet_serial_parse_n
                 break;
         }
     }
-    LOG_TRACE(TARGET, "Parse FSM complete at state: {}, offset {}, last_start {}", debug_form(state), 0, last_start);
+    LOG_TRACE(TARGET, "Parse FSM complete at state: {}, offset {}, last_start {}", debug_text(state), 0, last_start);
     return {frame_from_decoded(state, decoded), bytes.subspan(last_start)};
 }
 

@@ -26,13 +26,13 @@ struct Packet {
     uint8_t checksum = 0;
 
     // Packet { seq: 16, data: [1, 193], checksum: 46 }
-    std::string debug_form() const;
+    std::string debug() const;
     bool operator==(const Packet&) const = default;
 };
 
 enum class ParseState : uint8_t { WaitingForStart, StartSeen, EscSeen, EndSeen };
 
-std::string_view debug_form(ParseState state);
+std::string_view debug_text(ParseState state);
 
 // Appends the byte escaped: 0xC0, 0xC1 and 0xC2 become 0xC2 followed by
 // 0xE0, 0xE1 or 0xE2.

@@ -40,6 +40,80 @@ std::string_view port_kind_name(PortError::Kind kind) {
     return names[static_cast<size_t>(kind)];
 }
 
+// Packet kinds that nobody acknowledges: data-mode broadcast, mesh
+// broadcast, RPC multicast and RPC directed multicast.
+constexpr uint8_t UNACKNOWLEDGED_KINDS[] = {1, 6, 8, 11};
+
+bool wants_ack(std::span<const uint8_t> data) {
+    return data.size() < 2 || std::ranges::find(UNACKNOWLEDGED_KINDS, data[1] & 0x7F) == std::end(UNACKNOWLEDGED_KINDS);
+}
+
+// A one-line debug text spread over several lines, one field or element a
+// line, each level indented four blanks deeper.
+std::string spread_debug(std::string_view text) {
+    std::string out;
+    int depth = 0;
+    const auto newline = [&] {
+        out += '\n';
+        out.append(static_cast<size_t>(4 * depth), ' ');
+    };
+    const auto skip_blanks = [&](size_t i) {
+        while (i + 1 < text.size() && text[i + 1] == ' ') ++i;
+        return i;
+    };
+    bool quoted = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quoted) {
+            out += c;
+            if (c == '\\' && i + 1 < text.size()) out += text[++i];
+            else if (c == '"') quoted = false;
+            continue;
+        }
+        switch (c) {
+            case '"':
+                quoted = true;
+                out += c;
+                break;
+            case '{':
+            case '(':
+            case '[': {
+                const size_t next = skip_blanks(i) + 1;
+                if (next < text.size() && std::string_view("})]").find(text[next]) != std::string_view::npos) {
+                    out += c;  // empty: stays on one line
+                    break;
+                }
+                out += c;
+                ++depth;
+                newline();
+                i = next - 1;
+                break;
+            }
+            case ',':
+                out += ',';
+                newline();
+                i = skip_blanks(i);
+                break;
+            case '}':
+            case ')':
+            case ']':
+                while (!out.empty() && out.back() == ' ') out.pop_back();
+                if (!out.empty() && std::string_view("{([").find(out.back()) != std::string_view::npos) {
+                    out += c;
+                    break;
+                }
+                out += ',';
+                --depth;
+                newline();
+                out += c;
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
 uint8_t random_byte() {
     uint8_t b = 0;
     while (getrandom(&b, 1, 0) != 1 && errno == EINTR) {
@@ -89,7 +163,7 @@ std::string IoError::message() const {
     return code_ ? fmt::format("{} (os error {})", text_, code_) : text_;
 }
 
-std::string IoError::debug_form() const {
+std::string IoError::debug() const {
     if (code_) return fmt::format("Os {{ code: {}, kind: {}, message: \"{}\" }}", code_, io_kind_name(kind_), text_);
     return fmt::format("Custom {{ kind: {}, error: \"{}\" }}", io_kind_name(kind_), text_);
 }
@@ -101,7 +175,7 @@ PortError PortError::from_errno(int code) {
     return PortError(kind, code, std::strerror(code));
 }
 
-std::string PortError::debug_form() const {
+std::string PortError::debug() const {
     return fmt::format("Error {{ description: \"{}\", kind: {} }}", description_, port_kind_name(kind_));
 }
 
@@ -123,12 +197,12 @@ std::vector<std::string> Error::causes() const {
     return std::visit(Visitor{}, value_);
 }
 
-std::string Error::debug_form() const {
+std::string Error::debug() const {
     struct Visitor {
-        std::string operator()(const Io& e) const { return fmt::format("Io {{ source: {} }}", e.source.debug_form()); }
+        std::string operator()(const Io& e) const { return fmt::format("Io {{ source: {} }}", e.source.debug()); }
         std::string operator()(const TxFailed&) const { return "TxFailed"; }
         std::string operator()(const SerialPortError& e) const {
-            return fmt::format("SerialPortError {{ source: {} }}", e.source.debug_form());
+            return fmt::format("SerialPortError {{ source: {} }}", e.source.debug());
         }
     };
     return std::visit(Visitor{}, value_);
@@ -345,7 +419,7 @@ std::expected<void, Error> PacketSerialLink::write_frame(std::span<const uint8_t
         // them a frame that is not out whole is lost, so say so.
         const auto& e = written.error();
         if (expect_ack_ && (e.is_timeout() || e.kind() == IoError::Kind::WriteZero)) {
-            LOG_TRACE(TARGET, "Write timed out: {}", e.debug_form());
+            LOG_TRACE(TARGET, "Write timed out: {}", e.debug());
             return {};
         }
         return std::unexpected(Error(Error::Io{std::move(written).error()}));
@@ -377,7 +451,7 @@ bool PacketSerialLink::is_awaited_ack(const std::vector<uint8_t>& chunk) {
         return true;
     }
     LOG_TRACE(TARGET, "Got a packet we weren't looking for: {}",
-              log::sensitive() ? std::string(log::redacted) : frame->debug_form());
+              log::sensitive() ? std::string(log::redacted) : frame->debug());
     return false;
 }
 
@@ -407,7 +481,45 @@ std::expected<void, Error> PacketSerialLink::psp_tx(std::span<const uint8_t> dat
     }
 }
 
-std::string PacketSerialLink::debug_form() const {
+void PacketSerialLink::send_ack(uint8_t seq) {
+    const auto ack = packet_serial::packet_serial_encode(seq, {});
+    const auto written = write_all(ack);
+    if (written) {
+        LOG_DEBUG(TARGET, "Ack {} Wrote {} bytes", seq, *written);
+    } else if (written.error().is_timeout()) {
+        LOG_DEBUG(TARGET, "Ack {} reply timed out?", seq);
+    } else {
+        LOG_ERROR(TARGET, "sending ack reply {}", written.error().debug());
+    }
+}
+
+std::expected<std::optional<vorn2::Packet>, Error> PacketSerialLink::next_vorn_packet(
+    const std::optional<aes_crypto::VornAesCrypto>& cipher) {
+    TRY(read_to_buf());
+    const auto chunk = take_chunk();
+    if (!chunk) return std::nullopt;
+    LOG_TRACE(TARGET, "Found a chunk: \"{}\"", log::hex_unless_sensitive(*chunk));
+
+    const auto frame = packet_serial::packet_serial_parse_next(*chunk).first;
+    if (!frame) return std::nullopt;
+    if (frame->data.empty()) {
+        LOG_TRACE(TARGET, "ACK({})", frame->seq);
+        return std::nullopt;
+    }
+    // Acknowledged before decoding, so that the bridge stops repeating even
+    // a packet that cannot be decoded.
+    if (wants_ack(frame->data)) send_ack(frame->seq);
+
+    auto packet = vorn2::Packet::from_bytes(frame->data, cipher ? &*cipher : nullptr);
+    if (!packet) {
+        LOG_ERROR(TARGET, "Error Parsing VORN2 Packet: {}", spread_debug(packet.error().debug()));
+        return std::nullopt;
+    }
+    LOG_TRACE(TARGET, "Packet Rx: {}", log::sensitive() ? std::string(log::redacted) : packet->debug());
+    return std::move(*packet);
+}
+
+std::string PacketSerialLink::debug() const {
     return fmt::format("PacketSerialLink {{ name: \"{}\", seq: {}, buf: {}, serbuf: {}, expect_ack: {} }}", name_, seq_,
                        packet_serial::decimal_list(buf_), packet_serial::decimal_list(serbuf_), expect_ack_);
 }

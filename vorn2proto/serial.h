@@ -16,7 +16,9 @@
 #include <variant>
 #include <vector>
 
+#include "vorn2proto/aes_crypto.h"
 #include "vorn2proto/clock.h"
+#include "vorn2proto/vorn2.h"
 
 namespace vorn2proto::serial {
 
@@ -44,7 +46,7 @@ public:
     std::vector<std::string> causes() const { return {}; }
     // Os { code: 111, kind: Other, message: "Connection refused" }
     // Custom { kind: UnexpectedEof, error: "connection closed" }
-    std::string debug_form() const;
+    std::string debug() const;
 
 private:
     IoError(Kind kind, int code, std::string text) : kind_(kind), code_(code), text_(std::move(text)) {}
@@ -66,7 +68,7 @@ public:
     std::string message() const { return description_; }
     std::vector<std::string> causes() const { return {}; }
     // Error { description: "No such file or directory", kind: NoDevice }
-    std::string debug_form() const;
+    std::string debug() const;
 
 private:
     PortError(Kind kind, int code, std::string description)
@@ -97,7 +99,7 @@ public:
 
     std::string message() const;  // "io error", "failed to Tx (no ack?)", "serialport error"
     std::vector<std::string> causes() const;
-    std::string debug_form() const;
+    std::string debug() const;
 
 private:
     Variant value_;
@@ -205,6 +207,13 @@ public:
     // 20 attempts). Frames that arrive meanwhile are dropped.
     std::expected<void, Error> psp_tx(std::span<const uint8_t> data);
 
+    // One read, then the first complete frame in the receive buffer, if any:
+    // acknowledged unless it is a broadcast or multicast kind, deciphered with
+    // the cipher when marked enciphered, and decoded. Nothing for no frame, an
+    // acknowledgement, a broken frame or an undecodable packet (logged).
+    std::expected<std::optional<vorn2::Packet>, Error> next_vorn_packet(
+        const std::optional<aes_crypto::VornAesCrypto>& cipher);
+
     uint8_t seq() const { return seq_; }
     void set_seq(uint8_t seq) { seq_ = seq; }
     bool expect_ack() const { return expect_ack_; }
@@ -213,7 +222,7 @@ public:
     ReadWrite& ser() { return *ser_; }
 
     // PacketSerialLink { name: "/dev/vorn1", seq: 3, buf: [], serbuf: [0, ...], expect_ack: true }
-    std::string debug_form() const;
+    std::string debug() const;
 
 private:
     // The bytes up to and including the first frame end, taken out of buf_.
@@ -225,6 +234,7 @@ private:
     // Whether the chunk held the acknowledgement of the frame just sent.
     bool is_awaited_ack(const std::vector<uint8_t>& chunk);
     void bound_buf();
+    void send_ack(uint8_t seq);
 
     std::string name_;
     uint8_t seq_;

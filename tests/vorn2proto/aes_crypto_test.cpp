@@ -92,39 +92,43 @@ TEST(AesCrypto, SequenceByteChangesTheIv) {
 }
 
 TEST(AesCrypto, DecipherErrors) {
+    using vorn2::PacketType;
+    using E = vorn2::Vorn2CodecError;
     const auto key = test_key();
-    // Kind 8 marked enciphered, 13 bytes: one body byte.
-    Bytes one_byte_body = clear_packet(8, 1);
-    one_byte_body[1] |= 0x80;
-    EXPECT_EQ(key.decipher_packet(one_byte_body),
-              std::unexpected(DecipherError(Vorn2CryptoError::insufficient_ciphertext(1))));
-
-    // A 9-byte Ack marked enciphered: nothing follows its header.
-    Bytes ack = clear_packet(5, 0);
-    ack[1] |= 0x80;
-    EXPECT_EQ(key.decipher_packet(ack), std::unexpected(DecipherError(Vorn2CryptoError::insufficient_ciphertext(0))));
-
-    // Length byte claiming less than the clear header.
+    const auto marked = [](Bytes p) {
+        p[1] |= 0x80;
+        return p;
+    };
     Bytes short_claim = *key.encipher_packet(clear_packet(8, 16));
     short_claim[0] = 10;
-    EXPECT_EQ(key.decipher_packet(short_claim), std::unexpected(DecipherError(LengthShorterThanHeader{10, 8})));
-
-    // An Ack with 16 bytes after its header deciphers to 9 bytes.
     Bytes long_ack = clear_packet(5, 16);
     long_ack[0] = 8;
-    long_ack[1] |= 0x80;
-    const auto deciphered = key.decipher_packet(long_ack);
+    struct Case {
+        const char* what;
+        Bytes packet;
+        E error;
+    };
+    const Case cases[] = {
+        {"kind 8 with a body of 1 byte", marked(clear_packet(8, 1)),
+         E::CryptoError{Vorn2CryptoError::InsufficientCiphertext{1}}},
+        {"an Ack with nothing after its header", marked(clear_packet(5, 0)),
+         E::CryptoError{Vorn2CryptoError::InsufficientCiphertext{0}}},
+        {"length byte under the header", short_claim, E::PacketLengthInvalidForType{10, PacketType::RpcMulticast}},
+        {"no kind 10", Bytes{2, 0x8A, 0}, E::UnknownPacketType{0x8A}},
+        {"length byte past the end", Bytes{20, 0x88, 0}, E::PacketLengthMismatch{20, 2}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(key.decipher_packet(c.packet), std::unexpected(c.error)) << c.what;
+
+    // An Ack with 16 bytes after its header deciphers to the 9 bytes byte 0 declares.
+    const auto deciphered = key.decipher_packet(marked(long_ack));
     ASSERT_TRUE(deciphered);
     EXPECT_EQ(deciphered->size(), 9u);
 }
 
-TEST(AesCrypto, KeyChecksAndErrorTexts) {
-    EXPECT_EQ(VornAesCrypto::from_key(Bytes(15)).error(), Vorn2CryptoError::invalid_key());
-    EXPECT_EQ(VornAesCrypto::from_key(Bytes(17)).error(), Vorn2CryptoError::invalid_key());
-    EXPECT_EQ(Vorn2CryptoError::invalid_key().message(), "Invalid Key");
-    EXPECT_EQ(Vorn2CryptoError::insufficient_ciphertext(1).message(), "Insufficient Ciphertext, length 1");
-    EXPECT_EQ(Vorn2CryptoError::insufficient_ciphertext(1).debug_form(), "InsufficientCiphertext { length: 1 }");
-    const auto printable = VornAesCrypto::from_key(Bytes(16, 'k'))->debug_form();
+TEST(AesCrypto, KeyChecks) {
+    EXPECT_EQ(VornAesCrypto::from_key(Bytes(15)).error(), Vorn2CryptoError::InvalidKey{});
+    EXPECT_EQ(VornAesCrypto::from_key(Bytes(17)).error(), Vorn2CryptoError::InvalidKey{});
+    const auto printable = VornAesCrypto::from_key(Bytes(16, 'k'))->debug();
     for (const char* shown : {"kkkk", "107, 107", "6b6b"})
         EXPECT_EQ(printable.find(shown), std::string::npos) << printable;
 }

@@ -78,8 +78,8 @@ TEST(PacketSerialParse, RoundTripsEveryByteValue) {
 }
 
 TEST(PacketSerialDebug, Forms) {
-    EXPECT_EQ((Packet{16, {1, 193}, 46}).debug_form(), "Packet { seq: 16, data: [1, 193], checksum: 46 }");
-    EXPECT_EQ(debug_form(ParseState::EscSeen), "EscSeen");
+    EXPECT_EQ((Packet{16, {1, 193}, 46}).debug(), "Packet { seq: 16, data: [1, 193], checksum: 46 }");
+    EXPECT_EQ(debug_text(ParseState::EscSeen), "EscSeen");
     EXPECT_EQ(decimal_list_multiline(Bytes{1, 193}), "[\n    1,\n    193,\n]");
     EXPECT_EQ(decimal_list_multiline(Bytes{}), "[]");
 }

@@ -16,6 +16,7 @@
 
 #include "vorn2proto/log.h"
 #include "vorn2proto/packet_serial.h"
+#include "vorn2proto/log_capture.h"
 
 namespace vorn2proto::serial {
 namespace {
@@ -178,46 +179,164 @@ TEST(PspTx, WriteAndReadFailures) {
     }
 }
 
-// Keeps every record of the framed link's target, at every level.
-class CapturedLog {
-public:
-    CapturedLog() {
-        struct Capture final : log::Sink {
-            std::vector<std::string>* lines;
-            bool enabled(log::Level, std::string_view target) const override { return target == "vorn2proto::serial"; }
-            void write(log::Level, std::string_view, std::string_view message) override { lines->emplace_back(message); }
-        };
-        auto sink = std::make_unique<Capture>();
-        sink->lines = &lines;
-        log::install(std::move(sink));
-    }
-    ~CapturedLog() { log::reset(); }
-    bool has(std::string_view line) const { return std::ranges::find(lines, line) != lines.end(); }
-    std::vector<std::string> lines;
-};
+bool logged(const testing::LogCapture& captured, std::string_view line) {
+    const auto messages = captured.messages();
+    return std::ranges::find(messages, line) != messages.end();
+}
 
 TEST(PspTx, LogsFramesUnlessTheExchangeIsSensitive) {
     {
-        CapturedLog captured;
+        testing::LogCapture captured;
         Fixture f({cat({frame(9, {1, 2}), frame(5)})});
         ASSERT_TRUE(f.link->psp_tx(DATA));
-        EXPECT_TRUE(captured.has("Writing: \"c0050c0401eac1\"")) << captured.lines.front();
-        EXPECT_TRUE(captured.has("Rx: \"c0090102f4c1c005fbc1\""));
-        EXPECT_TRUE(captured.has("Got a packet we weren't looking for: Packet { seq: 9, data: [1, 2], checksum: 244 }"));
-        EXPECT_TRUE(captured.has("ACK(5)"));
-        EXPECT_TRUE(captured.has("Tx of 5 took 1 attempts and 0 ms"));
+        EXPECT_TRUE(logged(captured, "Writing: \"c0050c0401eac1\"")) ;
+        EXPECT_TRUE(logged(captured, "Rx: \"c0090102f4c1c005fbc1\""));
+        EXPECT_TRUE(logged(captured, "Got a packet we weren't looking for: Packet { seq: 9, data: [1, 2], checksum: 244 }"));
+        EXPECT_TRUE(logged(captured, "ACK(5)"));
+        EXPECT_TRUE(logged(captured, "Tx of 5 took 1 attempts and 0 ms"));
     }
     {
-        CapturedLog captured;
+        testing::LogCapture captured;
         Fixture f({cat({frame(9, {1, 2}), frame(5)})});
         const log::SensitiveScope secret;
         ASSERT_TRUE(f.link->psp_tx(DATA));
-        for (const auto& line : captured.lines) {
+        for (const auto& line : captured.messages()) {
             EXPECT_EQ(line.find("0c0401"), std::string::npos) << line;
             EXPECT_EQ(line.find("[1, 2]"), std::string::npos) << line;
         }
-        EXPECT_TRUE(captured.has(fmt::format("Writing: \"{}\"", log::redacted)));
+        EXPECT_TRUE(logged(captured, fmt::format("Writing: \"{}\"", log::redacted)));
     }
+}
+
+// ---- receiving ----
+
+const vorn2::Address OWN = {0x00, 0x00, 0x10};
+const vorn2::Address NODE = {0x5c, 0xe8, 0xc8};
+
+vorn2::Packet rpc_unicast(uint8_t seq) {
+    return vorn2::RpcUnicastPacket{.next = OWN, .prev = NODE, .seq = seq, .dest = OWN, .origin = NODE,
+                                   .args = {vorn2::DataType::str("tellVmStat"), vorn2::DataType::Int{0x0104}}};
+}
+
+// The packet as the decoder gives it back: with the length byte filled in.
+vorn2::Packet as_received(const vorn2::Packet& p) { return *vorn2::Packet::from_bytes(*p.to_bytes()); }
+
+TEST(NextVornPacket, AcknowledgesUnicastKindsOnly) {
+    const Bytes unicast = *rpc_unicast(1).to_bytes();
+    Bytes multicast = *vorn2::Packet(vorn2::RpcMulticastPacket{.group = 1, .ttl = 2, .seq = 3, .origin = NODE,
+                                                               .args = {vorn2::DataType::Bool{true}}})
+                           .to_bytes();
+    struct Case {
+        const char* what;
+        Bytes data;
+        bool acked;
+        bool decoded;
+    };
+    const Case cases[] = {
+        {"RPC unicast", unicast, true, true},
+        {"RPC multicast", multicast, false, true},
+        {"enciphered multicast (0x88)", {12, 0x88, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, false, false},
+        {"enciphered unicast (0x84)", {12, 0x84, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, true, false},
+        {"directed multicast (11)", {15, 11, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}, false, false},
+        {"mesh broadcast (6)", {9, 6, 0, 1, 2, 3, 4, 5, 6, 7}, false, false},
+        {"data-mode broadcast (1)", {9, 1, 0, 1, 2, 3, 4, 5, 6, 7}, false, false},
+        {"no kind 10", {9, 10, 0, 1, 2, 3, 4, 5, 6, 7}, true, false},
+        {"a single byte", {0x04}, true, false},
+    };
+    for (const auto& c : cases) {
+        Fixture f({frame(0x40, c.data)});
+        const auto got = f.link->next_vorn_packet(std::nullopt);
+        ASSERT_TRUE(got) << c.what;
+        EXPECT_EQ(got->has_value(), c.decoded) << c.what;
+        EXPECT_EQ(f.log.writes, c.acked ? std::vector<Bytes>{frame(0x40)} : std::vector<Bytes>{}) << c.what;
+        EXPECT_EQ(f.log.flushes, 0) << c.what;
+    }
+}
+
+TEST(NextVornPacket, YieldsNothingForAcknowledgementsAndBrokenFrames) {
+    const std::vector<Bytes> inputs = {frame(7), {0xC0, 0xC1}, {0xC0, 0x05, 0x0C, 0x04, 0x00, 0xC1}, {0xC0, 0x05}};
+    for (const auto& input : inputs) {
+        Fixture f({input});
+        EXPECT_EQ(f.link->next_vorn_packet(std::nullopt), std::nullopt);
+        EXPECT_TRUE(f.log.writes.empty());
+    }
+}
+
+TEST(NextVornPacket, OneFramePerCall) {
+    Fixture f({cat({frame(1, *rpc_unicast(7).to_bytes()), frame(2, *rpc_unicast(8).to_bytes()), Bytes{0xC0, 0x03}})});
+    EXPECT_EQ(f.link->next_vorn_packet(std::nullopt), as_received(rpc_unicast(7)));
+    EXPECT_EQ(f.link->next_vorn_packet(std::nullopt), as_received(rpc_unicast(8)));
+    EXPECT_EQ(f.link->next_vorn_packet(std::nullopt), std::nullopt);
+    EXPECT_EQ(f.log.reads, 3);
+    EXPECT_EQ(f.buf(), (Bytes{0xC0, 0x03}));  // half a frame waits for the rest
+}
+
+TEST(NextVornPacket, TakesTheFrameThatCameWithAnAcknowledgement) {
+    Fixture f({cat({frame(5), frame(9, *rpc_unicast(7).to_bytes())})});
+    ASSERT_TRUE(f.link->psp_tx(DATA));
+    EXPECT_EQ(f.link->next_vorn_packet(std::nullopt), as_received(rpc_unicast(7)));
+}
+
+TEST(NextVornPacket, LogsAndDropsUndecodablePackets) {
+    testing::LogCapture captured;
+    Fixture f({frame(3, Bytes{0x04})});
+    EXPECT_EQ(f.link->next_vorn_packet(std::nullopt), std::nullopt);
+    EXPECT_TRUE(logged(captured, "Error Parsing VORN2 Packet: PacketTooShort {\n    length: 1,\n}"));
+    EXPECT_TRUE(logged(captured, "Ack 3 Wrote 4 bytes"));
+}
+
+TEST(NextVornPacket, ReadErrorsAndAckWriteFailures) {
+    {
+        Fixture f({IoError::from_errno(EIO)});
+        const auto r = f.link->next_vorn_packet(std::nullopt);
+        ASSERT_FALSE(r);
+        EXPECT_TRUE(r.error().io());
+    }
+    {   // A failed acknowledgement is only logged; the packet is still delivered.
+        testing::LogCapture captured;
+        Fixture f({frame(3, *rpc_unicast(7).to_bytes()), frame(4, *rpc_unicast(8).to_bytes())});
+        f.ser->write_error = IoError::from_errno(EAGAIN);
+        EXPECT_EQ(f.link->next_vorn_packet(std::nullopt), as_received(rpc_unicast(7)));
+        EXPECT_TRUE(logged(captured, "Ack 3 reply timed out?"));
+        f.ser->write_error = IoError::from_errno(EPIPE);
+        EXPECT_EQ(f.link->next_vorn_packet(std::nullopt), as_received(rpc_unicast(8)));
+        EXPECT_TRUE(std::ranges::any_of(captured.records(), [](const auto& r) {
+            return r.level == log::Level::Error && r.message.starts_with("sending ack reply Os { code: 32");
+        }));
+    }
+}
+
+// Every payload length from 0 to 80 bytes, in clear and enciphered, through
+// the whole path: encode, encipher, frame, receive, decipher, decode.
+TEST(NextVornPacket, RoundTripsEveryBodyLength) {
+    const Bytes key_bytes(16, 0x5a);
+    const auto key = *aes_crypto::VornAesCrypto::from_key(key_bytes);
+    for (bool enciphered : {false, true}) {
+        for (size_t len = 0; len <= 80; ++len) {
+            Bytes payload(len);
+            for (size_t i = 0; i < len; ++i) payload[i] = static_cast<uint8_t>(0xB0 + i);  // frame bytes among them
+            const vorn2::Packet sent = vorn2::DataModeUnicastPacket{
+                .next = OWN, .prev = NODE, .seq = static_cast<uint8_t>(len), .dest = OWN, .origin = NODE,
+                .payload = payload};
+            Bytes wire = *sent.to_bytes();
+            if (enciphered) wire = *key.encipher_packet(wire);
+            Fixture f({frame(0xC1, wire)});
+            const auto got = f.link->next_vorn_packet(key);
+            ASSERT_TRUE(got && *got) << len << " " << enciphered;
+            const auto* record = (*got)->record<vorn2::DataModeUnicastPacket>();
+            ASSERT_TRUE(record);
+            EXPECT_EQ(record->payload, payload) << len << " " << enciphered;
+            EXPECT_EQ(record->seq, len);
+        }
+    }
+}
+
+TEST(NextVornPacket, EncipheredPacketWithoutKey) {
+    testing::LogCapture captured;
+    const auto key = *aes_crypto::VornAesCrypto::from_key(Bytes(16, 1));
+    Fixture f({frame(3, *key.encipher_packet(*rpc_unicast(7).to_bytes()))});
+    EXPECT_EQ(f.link->next_vorn_packet(std::nullopt), std::nullopt);
+    EXPECT_TRUE(logged(captured, "Error Parsing VORN2 Packet: CryptoMismatch"));
 }
 
 TEST(ReadToBuf, DropsTheOldestBytesWhileNoFrameEnds) {
@@ -235,7 +354,7 @@ TEST(ReadToBuf, DropsTheOldestBytesWhileNoFrameEnds) {
 
 TEST(PacketSerialLinkDebug, ShowsNameSeqAndBuffers) {
     Fixture f({});
-    const auto text = f.link->debug_form();
+    const auto text = f.link->debug();
     EXPECT_TRUE(text.starts_with("PacketSerialLink { name: \"test\", seq: 4, buf: [], serbuf: [0, 0,")) << text;
     EXPECT_TRUE(text.ends_with("0], expect_ack: true }")) << text;
 }
@@ -274,6 +393,16 @@ TEST(SerialPortLinkPty, SendsAFrameAndTakesItsAcknowledgement) {
     pty.write(frame(1));  // the bridge's acknowledgement, already on its way
     ASSERT_TRUE(link.psp_tx(Bytes{0x00}));
     EXPECT_EQ(pty.read_available(), (Bytes{0xC0, 0x01, 0x00, 0xFF, 0xC1}));
+}
+
+TEST(SerialPortLinkPty, ReceivesAPacketAndAcknowledgesIt) {
+    Pty pty;
+    auto port = SerialPortLink::open(pty.slave_path, 38400);
+    ASSERT_TRUE(port);
+    PacketSerialLink link(std::move(*port), pty.slave_path, true);
+    pty.write(frame(0x22, *rpc_unicast(7).to_bytes()));
+    EXPECT_EQ(link.next_vorn_packet(std::nullopt), as_received(rpc_unicast(7)));
+    EXPECT_EQ(pty.read_available(), frame(0x22));
 }
 
 TEST(SerialPortLinkPty, ReadTimesOutAndSetsAnySpeed) {
@@ -345,6 +474,14 @@ TEST(TcpLinkLoopback, WritesFramesAndReportsAClosedPeer) {
     Bytes got(64);
     got.resize(size_t(std::max<ssize_t>(0, ::recv(peer, got.data(), got.size(), 0))));
     EXPECT_EQ(got, (Bytes{0xC0, 0x01, 0x00, 0xFF, 0xC1}));
+
+    // Received frames are acknowledged over TCP too.
+    const Bytes incoming = frame(0x31, *rpc_unicast(7).to_bytes());
+    ASSERT_EQ(::send(peer, incoming.data(), incoming.size(), 0), ssize_t(incoming.size()));
+    EXPECT_EQ(link.next_vorn_packet(std::nullopt), as_received(rpc_unicast(7)));
+    got.assign(64, 0);
+    got.resize(size_t(std::max<ssize_t>(0, ::recv(peer, got.data(), got.size(), 0))));
+    EXPECT_EQ(got, frame(0x31));
 
     // Nothing to read: a time-out, not an error.
     EXPECT_EQ(link.read_to_buf(), 0u);
