@@ -1,0 +1,277 @@
+#include "ostrel/progress.h"
+
+#include <fmt/format.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <condition_variable>
+
+namespace ostrel::progress {
+namespace {
+
+constexpr std::array<std::string_view, 9> SPINNER_FRAMES = {"⠁", "⠂", "⠄", "⡀", "⢀", "⠠", "⠐", "⠈", " "};
+constexpr auto TICK = std::chrono::milliseconds(120);
+
+// Columns a text takes on the terminal: every UTF-8 lead byte counts one.
+size_t display_width(std::string_view s) {
+    size_t n = 0;
+    for (unsigned char c : s)
+        if ((c & 0xC0) != 0x80) ++n;
+    return n;
+}
+
+std::string styled(std::string_view text, std::string_view colour, bool on) {
+    static constexpr std::array<std::pair<std::string_view, std::string_view>, 4> codes = {{
+        {"green", "32"}, {"cyan", "36"}, {"blue", "34"}, {"yellow", "33"},
+    }};
+    if (!on || colour.empty()) return std::string(text);
+    for (const auto& [name, code] : codes)
+        if (name == colour) return fmt::format("\x1b[{}m{}\x1b[0m", code, text);
+    return std::string(text);
+}
+
+std::string human_bytes(uint64_t n) {
+    static constexpr std::array<std::string_view, 5> units = {"B", "KiB", "MiB", "GiB", "TiB"};
+    if (n < 1024) return fmt::format("{} B", n);
+    double v = static_cast<double>(n);
+    size_t u = 0;
+    while (v >= 1024 && u + 1 < units.size()) {
+        v /= 1024;
+        ++u;
+    }
+    return fmt::format("{:.2f} {}", v, units[u]);
+}
+
+std::string elapsed_precise(std::chrono::steady_clock::duration d) {
+    const auto s = std::chrono::duration_cast<std::chrono::seconds>(d).count();
+    return fmt::format("{:02}:{:02}:{:02}", s / 3600, (s / 60) % 60, s % 60);
+}
+
+std::string eta(const State& st) {
+    if (st.pos == 0 || st.pos >= st.len) return "0s";
+    const double per_item = std::chrono::duration<double>(st.elapsed).count() / static_cast<double>(st.pos);
+    const auto left = static_cast<uint64_t>(per_item * static_cast<double>(st.len - st.pos));
+    if (left >= 3600) return fmt::format("{}h", left / 3600);
+    if (left >= 60) return fmt::format("{}m", left / 60);
+    return fmt::format("{}s", left);
+}
+
+std::string bar(const State& st, unsigned width, std::string_view colours, bool colour) {
+    if (width == 0) return {};
+    const auto filled = st.len == 0 ? (st.finished ? width : 0)
+                                    : static_cast<unsigned>(std::min<uint64_t>(st.pos, st.len) * width / st.len);
+    std::string done(filled, BAR_CHARS[0]);
+    std::string rest;
+    if (filled < width) {
+        rest.push_back(BAR_CHARS[1]);
+        rest.append(width - filled - 1, BAR_CHARS[2]);
+    }
+    const auto slash = colours.find('/');
+    const auto fg = colours.substr(0, slash);
+    const auto bg = slash == std::string_view::npos ? std::string_view{} : colours.substr(slash + 1);
+    return styled(done, fg, colour) + styled(rest, bg, colour);
+}
+
+// One placeholder: its key, its width (for bars) and its colour.
+struct Placeholder {
+    std::string_view key;
+    unsigned width = 0;
+    std::string_view style;
+};
+
+Placeholder parse_placeholder(std::string_view body) {
+    Placeholder p;
+    const auto colon = body.find(':');
+    p.key = body.substr(0, colon);
+    if (colon == std::string_view::npos) return p;
+    std::string_view spec = body.substr(colon + 1);
+    const auto dot = spec.find('.');
+    for (char c : spec.substr(0, dot)) p.width = p.width * 10 + static_cast<unsigned>(c - '0');
+    if (dot != std::string_view::npos) p.style = spec.substr(dot + 1);
+    return p;
+}
+
+std::string expand(const Placeholder& p, const State& st, bool colour) {
+    if (p.key == "spinner")
+        return styled(st.finished ? SPINNER_FRAMES.back() : SPINNER_FRAMES[st.tick % (SPINNER_FRAMES.size() - 1)],
+                      p.style, colour);
+    if (p.key == "elapsed_precise") return elapsed_precise(st.elapsed);
+    if (p.key == "bar") return bar(st, p.width ? p.width : 20, p.style, colour);
+    if (p.key == "bytes") return human_bytes(st.pos);
+    if (p.key == "total_bytes") return human_bytes(st.len);
+    if (p.key == "pos") return std::to_string(st.pos);
+    if (p.key == "len") return std::to_string(st.len);
+    if (p.key == "eta") return eta(st);
+    if (p.key == "msg") return st.message;
+    return {};
+}
+
+void write_all(int fd, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t n = ::write(fd, text.data(), text.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;  // a display that cannot be drawn is not an error
+        text.remove_prefix(static_cast<size_t>(n));
+    }
+}
+
+void draw_line(const Target& t, const std::string& line) {
+    if (!t.terminal || t.fd < 0) return;
+    write_all(t.fd, "\r\x1b[2K" + line);
+}
+
+}  // namespace
+
+Target Target::standard_error() {
+    Target t;
+    t.fd = STDERR_FILENO;
+    t.terminal = ::isatty(STDERR_FILENO) == 1;
+    winsize ws{};
+    if (t.terminal && ::ioctl(STDERR_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0) t.width = ws.ws_col;
+    return t;
+}
+
+std::string render(std::string_view tmpl, const State& state, unsigned width, bool colour) {
+    // The wide bar takes whatever the rest of the line leaves free.
+    std::string out;
+    size_t wide_at = std::string::npos;
+    size_t i = 0;
+    while (i < tmpl.size()) {
+        const auto open = tmpl.find('{', i);
+        if (open == std::string_view::npos) {
+            out.append(tmpl.substr(i));
+            break;
+        }
+        out.append(tmpl.substr(i, open - i));
+        const auto close = tmpl.find('}', open);
+        if (close == std::string_view::npos) {
+            out.append(tmpl.substr(open));
+            break;
+        }
+        const Placeholder p = parse_placeholder(tmpl.substr(open + 1, close - open - 1));
+        if (p.key == "wide_bar")
+            wide_at = out.size();
+        else
+            out += expand(p, state, colour);
+        i = close + 1;
+    }
+    if (wide_at != std::string::npos) {
+        const size_t used = display_width(out);
+        const unsigned free = used + 1 < width ? static_cast<unsigned>(width - used - 1) : 1;
+        out.insert(wide_at, bar(state, free, {}, false));
+    }
+    return out;
+}
+
+ProgressBar::ProgressBar(uint64_t length, std::string_view tmpl, Target target)
+    : tmpl_(tmpl), target_(target), started_(std::chrono::steady_clock::now()) {
+    state_.len = length;
+    draw();
+}
+
+ProgressBar::~ProgressBar() {
+    if (!done_ && target_.terminal) write_all(target_.fd, "\n");
+}
+
+void ProgressBar::set_message(std::string message) {
+    state_.message = std::move(message);
+    draw();
+}
+
+void ProgressBar::set_position(uint64_t pos) {
+    state_.pos = pos;
+    draw();
+}
+
+void ProgressBar::inc(uint64_t delta) {
+    state_.pos += delta;
+    draw();
+}
+
+void ProgressBar::finish() {
+    if (done_) return;
+    state_.pos = state_.len;
+    state_.finished = true;
+    draw();
+    if (target_.terminal) write_all(target_.fd, "\n");
+    done_ = true;
+}
+
+void ProgressBar::draw() {
+    if (!target_.terminal || done_) return;
+    state_.elapsed = std::chrono::steady_clock::now() - started_;
+    ++state_.tick;
+    draw_line(target_, render(tmpl_, state_, target_.width, true));
+}
+
+Spinner::Spinner(std::string message, Target target)
+    : target_(target), started_(std::chrono::steady_clock::now()) {
+    state_.message = std::move(message);
+    if (!target_.terminal) return;
+    {
+        std::lock_guard lock(mutex_);
+        draw_locked();
+    }
+    ticker_ = std::jthread([this](std::stop_token stop) {
+        std::mutex m;
+        std::condition_variable_any cv;
+        std::unique_lock wait_lock(m);
+        while (!cv.wait_for(wait_lock, stop, TICK, [] { return false; })) {
+            if (stop.stop_requested()) return;
+            std::lock_guard lock(mutex_);
+            if (stopping_) return;
+            ++state_.tick;
+            draw_locked();
+        }
+    });
+}
+
+Spinner::~Spinner() {
+    stop_ticker();
+    if (target_.terminal && !state_.finished) write_all(target_.fd, "\n");
+}
+
+void Spinner::set_message(std::string message) {
+    std::lock_guard lock(mutex_);
+    state_.message = std::move(message);
+    draw_locked();
+}
+
+void Spinner::finish() {
+    stop_ticker();
+    std::lock_guard lock(mutex_);
+    if (state_.finished) return;
+    state_.finished = true;
+    if (!target_.terminal) return;
+    draw_line(target_, render(DEFAULT_SPINNER, state_, target_.width, true));
+    write_all(target_.fd, "\n");
+}
+
+void Spinner::finish_and_clear() {
+    stop_ticker();
+    std::lock_guard lock(mutex_);
+    if (state_.finished) return;
+    state_.finished = true;
+    draw_line(target_, "");
+}
+
+void Spinner::stop_ticker() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    if (ticker_.joinable()) {
+        ticker_.request_stop();
+        ticker_.join();
+    }
+}
+
+void Spinner::draw_locked() {
+    if (!target_.terminal || state_.finished) return;
+    state_.elapsed = std::chrono::steady_clock::now() - started_;
+    draw_line(target_, render(DEFAULT_SPINNER, state_, target_.width, true));
+}
+
+}  // namespace ostrel::progress

@@ -1,0 +1,106 @@
+// Progress display on standard error: bars that the main thread redraws
+// whenever their position or message changes, and spinners that a ticker
+// thread redraws every 120 ms. Nothing is drawn unless the target is a
+// terminal, so scripts reading standard error see only the log.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+
+namespace ostrel::progress {
+
+// Templates of the bars and spinners that the commands use.
+inline constexpr std::string_view BYTE_BAR =
+    "{spinner:.green} [{elapsed_precise}] [{bar:40.cyan/blue}] {bytes}/{total_bytes} ({eta}) {msg}";
+inline constexpr std::string_view COUNT_BAR =
+    "{spinner:.green} [{elapsed_precise}] [{bar:40.cyan/blue}] {pos}/{len} ({eta}) {msg}";
+inline constexpr std::string_view DEFAULT_BAR = "{wide_bar} {pos}/{len}";
+inline constexpr std::string_view DEFAULT_SPINNER = "{spinner} {msg}";
+// Filled, current and empty cells of a bar.
+inline constexpr std::string_view BAR_CHARS = "#>-";
+
+// Where a display draws: a file descriptor, whether it is a terminal, and its width.
+struct Target {
+    int fd = 2;
+    bool terminal = false;
+    unsigned width = 80;
+
+    // Standard error, drawn on only when it is a terminal.
+    static Target standard_error();
+    // Nothing is ever drawn.
+    static Target hidden() { return Target{.fd = -1, .terminal = false, .width = 80}; }
+};
+
+// The state that one drawing is made from.
+struct State {
+    uint64_t pos = 0;
+    uint64_t len = 0;
+    std::string message;
+    std::chrono::steady_clock::duration elapsed{};
+    unsigned tick = 0;
+    bool finished = false;
+};
+
+// One line for the template and state, without escape sequences when plain.
+std::string render(std::string_view tmpl, const State& state, unsigned width, bool colour);
+
+class ProgressBar {
+public:
+    ProgressBar(uint64_t length, std::string_view tmpl, Target target = Target::standard_error());
+    ProgressBar(const ProgressBar&) = delete;
+    ProgressBar& operator=(const ProgressBar&) = delete;
+    // A bar dropped without finish() stays as last drawn.
+    ~ProgressBar();
+
+    void set_message(std::string message);
+    void set_position(uint64_t pos);
+    void inc(uint64_t delta = 1);
+    // Draws the bar complete and leaves it on the terminal.
+    void finish();
+
+    uint64_t position() const { return state_.pos; }
+    uint64_t length() const { return state_.len; }
+    const std::string& message() const { return state_.message; }
+
+private:
+    void draw();
+
+    std::string tmpl_;
+    Target target_;
+    State state_;
+    std::chrono::steady_clock::time_point started_;
+    bool done_ = false;
+};
+
+class Spinner {
+public:
+    explicit Spinner(std::string message = {}, Target target = Target::standard_error());
+    Spinner(const Spinner&) = delete;
+    Spinner& operator=(const Spinner&) = delete;
+    // Stops the ticker; the last drawing stays.
+    ~Spinner();
+
+    void set_message(std::string message);
+    // Stops ticking and leaves the last drawing on the terminal.
+    void finish();
+    // Stops ticking and erases the spinner's line.
+    void finish_and_clear();
+
+private:
+    void stop_ticker();
+    void draw_locked();
+
+    Target target_;
+    std::mutex mutex_;
+    State state_;
+    std::chrono::steady_clock::time_point started_;
+    bool stopping_ = false;
+    std::jthread ticker_;
+};
+
+}  // namespace ostrel::progress
