@@ -52,7 +52,8 @@ void append_utf8(std::string& out, uint32_t cp) {
     }
 }
 
-// Length of the well-formed UTF-8 character at the start of `s`, or 0.
+}  // namespace
+
 size_t utf8_char_length(std::string_view s) {
     const auto b = [&](size_t i) { return static_cast<uint8_t>(s[i]); };
     const auto cont = [&](size_t i) { return i < s.size() && (b(i) & 0xC0) == 0x80; };
@@ -73,6 +74,8 @@ size_t utf8_char_length(std::string_view s) {
     }
     return 0;
 }
+
+namespace {
 
 bool is_valid_utf8(std::string_view s) {
     while (!s.empty()) {

@@ -87,6 +87,9 @@ private:
     int remaining_depth_ = 128;
 };
 
+// Length of the well-formed UTF-8 character at the start of `s` (not empty), or 0.
+size_t utf8_char_length(std::string_view s);
+
 // A text in double quotes with backslash escapes, as debug forms print it.
 std::string debug_quote(std::string_view text);
 
