@@ -14,6 +14,16 @@ const Command* Command::find_subcommand(std::string_view word) const {
     return nullptr;
 }
 
+std::vector<const Arg*> options_in_force(const Command& root, const Command& cmd) {
+    std::vector<const Arg*> out;
+    for (const auto& a : cmd.args)
+        if (!a.positional) out.push_back(&a);
+    if (&root != &cmd)
+        for (const auto& a : root.args)
+            if (a.global) out.push_back(&a);
+    return out;
+}
+
 namespace {
 
 Alias visible(std::string name) { return {std::move(name), false}; }

@@ -52,6 +52,9 @@ struct Command {
     const Command* find_subcommand(std::string_view word) const;
 };
 
+// The options accepted at `cmd`: its own, then the root's global options.
+std::vector<const Arg*> options_in_force(const Command& root, const Command& cmd);
+
 // The whole tree of ostrel, built afresh at every call; no version is set.
 Command build_cli();
 

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 namespace ostrel::cli {
 namespace {
@@ -21,12 +22,7 @@ std::string file_name(std::string_view path) {
 }
 
 std::string join(const std::vector<std::string>& items, std::string_view sep) {
-    std::string out;
-    for (size_t i = 0; i < items.size(); ++i) {
-        if (i) out += sep;
-        out += items[i];
-    }
-    return out;
+    return fmt::format("{}", fmt::join(items, sep));
 }
 
 std::string value_name(const Arg& arg) {
@@ -44,17 +40,6 @@ std::string display(const Arg& arg) {
     std::string name = arg.long_name.empty() ? std::string("-") + arg.short_name : "--" + arg.long_name;
     if (arg.arity == Arity::Flag) return name;
     return name + " <" + value_name(arg) + ">";
-}
-
-// The options in force at a command: its own, then the root's globals.
-std::vector<const Arg*> options_at(const Command& root, const Command& cmd) {
-    std::vector<const Arg*> out;
-    for (const auto& a : cmd.args)
-        if (!a.positional) out.push_back(&a);
-    if (&root != &cmd)
-        for (const auto& a : root.args)
-            if (a.global) out.push_back(&a);
-    return out;
 }
 
 std::vector<const Arg*> positionals_of(const Command& cmd) {
@@ -116,7 +101,7 @@ std::string render_help(const Command& root, const Command& cmd, std::string_vie
         sections.emplace_back("Arguments:", std::move(rows));
     }
     std::vector<HelpRow> options;
-    for (const Arg* o : options_at(root, cmd)) options.push_back({option_label(*o), decorated_help(*o)});
+    for (const Arg* o : options_in_force(root, cmd)) options.push_back({option_label(*o), decorated_help(*o)});
     options.push_back({"-h, --help", "Print help"});
     if (!cmd.version.empty()) options.push_back({"-V, --version", "Print version"});
     sections.emplace_back("Options:", std::move(options));
@@ -193,7 +178,7 @@ private:
     }
 
     const Arg* find_long(std::string_view name) const {
-        for (const Arg* a : options_at(root_, *levels_.back().cmd)) {
+        for (const Arg* a : options_in_force(root_, *levels_.back().cmd)) {
             if (a->long_name == name && !name.empty()) return a;
             if (std::ranges::find(a->hidden_longs, name) != a->hidden_longs.end()) return a;
         }
@@ -201,7 +186,7 @@ private:
     }
 
     const Arg* find_short(char c) const {
-        for (const Arg* a : options_at(root_, *levels_.back().cmd))
+        for (const Arg* a : options_in_force(root_, *levels_.back().cmd))
             if (a->short_name == c) return a;
         return nullptr;
     }
