@@ -1,7 +1,12 @@
 #include "ostrel/cli.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <string>
 #include <utility>
+
+#include "vorn2proto/nvparams.h"
 
 namespace ostrel::cli {
 
@@ -293,66 +298,25 @@ Command rpc_command() {
 
 // ---- node -----------------------------------------------------------------
 
-// The NV parameter names in the order the nvparam choice list gives them:
-// grouped by their first word (net, device, mcast, uart, mesh, security,
-// then the undotted ones), each group by ascending id.
-const char* const NVPARAM_CHOICE_NAMES[] = {
-    "net.network-id",
-    "net.channel",
-    "net.radio-unicast-retries",
-    "net.radio-lq-threshold",
-    "net.default-radio-rate",
-    "device.mac-address",
-    "device.mfg-date",
-    "device.name",
-    "device.last-error",
-    "device.type",
-    "device.feature-bits",
-    "device.vornscript-crc",
-    "device.platform",
-    "device.alternate-radio-trim",
-    "device.vendor-config-bits",
-    "mcast.processed-groups",
-    "mcast.forwarded-groups",
-    "mcast.carrier-sense",
-    "mcast.collision-detection",
-    "mcast.collision-avoidance",
-    "mcast.cs-cd-threshold",
-    "mcast.serial-forwarded-groups",
-    "mcast.csma-settings",
-    "uart.default",
-    "uart.buffering-timeout",
-    "uart.buffering-threshold",
-    "uart.intercharacter-timeout",
-    "uart.uart0-default-baudrate",
-    "uart.uart1-default-baudrate",
-    "mesh.routing.max-timeout",
-    "mesh.routing.min-timeout",
-    "mesh.routing.new-timeout",
-    "mesh.routing.used-timeout",
-    "mesh.routing.delete-timeout",
-    "mesh.routing.rreq-retries",
-    "mesh.routing.rreq-wait-timeout",
-    "mesh.routing.initial-hop-limit",
-    "mesh.routing.max-hop-limit",
-    "mesh.seq-number",
-    "mesh.override",
-    "mesh.penalty-lq-threshold",
-    "mesh.rejection-lq-threshold",
-    "security.enable-encryption",
-    "security.encryption-key",
-    "security.lockdown-bitmask",
-    "max-loyalty",
-    "remaining-reboots",
-    "clock-regulator",
-    "radio-calibration",
-    "tx-power-limit",
-};
+// The groups of NV parameter names, by the word before their first dot, in
+// the order the nvparam choice list gives them; undotted names come last.
+constexpr std::string_view NVPARAM_GROUPS[] = {"net", "device", "mcast", "uart", "mesh", "security"};
 
-// "all", the NV parameter names, then the ids 0 to 254 in decimal.
+size_t nvparam_group(std::string_view name) {
+    const auto dot = name.find('.');
+    if (dot == std::string_view::npos) return std::size(NVPARAM_GROUPS);
+    const auto* it = std::ranges::find(NVPARAM_GROUPS, name.substr(0, dot));
+    return static_cast<size_t>(it - std::begin(NVPARAM_GROUPS));
+}
+
+// "all", the NV parameter names grouped as above and by ascending id within a
+// group, then the ids 0 to 254 in decimal.
 std::vector<std::string> nvparam_choices() {
+    std::vector<std::pair<size_t, uint8_t>> order;
+    for (const auto& [id, name] : vorn2proto::nvparams::NVPARAM_NAMES) order.emplace_back(nvparam_group(name), id);
+    std::ranges::sort(order);
     std::vector<std::string> choices{"all"};
-    for (const char* name : NVPARAM_CHOICE_NAMES) choices.emplace_back(name);
+    for (const auto& [group, id] : order) choices.emplace_back(*vorn2proto::nvparams::NVPARAM_NAMES.get(id));
     for (int id = 0; id <= 254; ++id) choices.push_back(std::to_string(id));
     return choices;
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "vorn2proto/nvparams.h"
+
 #include <functional>
 #include <set>
 #include <string>
@@ -37,8 +39,13 @@ TEST(CommandTree, HoldsEveryCommandInOrder) {
     ASSERT_NE(nvparam, nullptr);
     const auto& choices = nvparam->args.front().allowed;
     ASSERT_EQ(choices.size(), 306u);
-    EXPECT_EQ(choices[1], "net.network-id");
-    EXPECT_EQ(choices[50], "tx-power-limit");
+    EXPECT_EQ(choices.front(), "all");
+    // The names grouped by their first word, each group by ascending id.
+    const int ids[] = {3,  4,  19, 39, 90, 2,  7,  8,  9,  10, 11, 40, 41, 63, 64, 5,  6,
+                       16, 17, 18, 33, 78, 91, 12, 13, 14, 15, 80, 81, 20, 21, 22, 23, 24,
+                       25, 26, 27, 28, 29, 30, 31, 32, 50, 51, 52, 53, 61, 65, 66, 70};
+    for (size_t i = 0; i < std::size(ids); ++i)
+        EXPECT_EQ(choices[i + 1], *vorn2proto::nvparams::NVPARAM_NAMES.get(static_cast<uint8_t>(ids[i]))) << i;
     EXPECT_EQ(choices[51], "0");
     EXPECT_EQ(choices.back(), "254");
 }
