@@ -2,9 +2,32 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 namespace ostrel::util {
 
 using vorn2proto::vorn2::DataType;
+
+std::string Error::message() const {
+    struct Describe {
+        std::string operator()(const NotFound& e) const { return fmt::format("arg {} not found", e.id); }
+    };
+    return std::visit(Describe{}, value_);
+}
+
+std::expected<std::string, Error> arg_value(const cli::ArgMatches& args, std::string_view id) {
+    if (auto value = args.get_one(id)) return std::move(*value);
+    return std::unexpected(Error(Error::NotFound{std::string(id)}));
+}
+
+std::string ParseIntError::message() const {
+    switch (kind_) {
+        case Kind::Empty: return "cannot parse integer from empty string";
+        case Kind::InvalidDigit: return "invalid digit found in string";
+        case Kind::PosOverflow: return "number too large to fit in target type";
+    }
+    return {};
+}
 
 std::optional<DataType> cfunc_from_name(std::string_view name) {
     if (const auto id = CFUNC_IDS.get(name)) return DataType::CFunc{*id};
@@ -54,6 +77,13 @@ void escape_byte(std::string& out, uint8_t b) {
 
 bool is_plain_ascii(uint8_t b) { return b >= 0x21 && b <= 0x7e && b != 0x5c; }
 
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
 }  // namespace
 
 std::string escape_bytes(std::span<const uint8_t> bytes) {
@@ -73,6 +103,38 @@ std::string escape_bytes(std::span<const uint8_t> bytes) {
         else
             escape_byte(out, b);
         ++i;
+    }
+    return out;
+}
+
+std::vector<uint8_t> unescape_bytes(std::string_view text) {
+    std::vector<uint8_t> out;
+    out.reserve(text.size());
+    auto put = [&](std::string_view s) { out.insert(out.end(), s.begin(), s.end()); };
+    for (std::size_t i = 0; i < text.size();) {
+        if (text[i] != '\\' || i + 1 == text.size()) {
+            out.push_back(static_cast<uint8_t>(text[i++]));
+            continue;
+        }
+        switch (text[i + 1]) {
+            case '0': out.push_back(0x00); i += 2; continue;
+            case 't': out.push_back('\t'); i += 2; continue;
+            case 'n': out.push_back('\n'); i += 2; continue;
+            case 'r': out.push_back('\r'); i += 2; continue;
+            case '\\': out.push_back('\\'); i += 2; continue;
+            case 'x': break;
+            default: put(text.substr(i, 2)); i += 2; continue;
+        }
+        const int hi = i + 2 < text.size() ? hex_digit(text[i + 2]) : -1;
+        const int lo = hi >= 0 && i + 3 < text.size() ? hex_digit(text[i + 3]) : -1;
+        if (lo >= 0) {
+            out.push_back(static_cast<uint8_t>(hi * 16 + lo));
+            i += 4;
+        } else {
+            const std::size_t len = std::min(text.size() - i, hi >= 0 ? std::size_t{4} : std::size_t{3});
+            put(text.substr(i, len));
+            i += len;
+        }
     }
     return out;
 }

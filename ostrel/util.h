@@ -1,21 +1,84 @@
-// Helpers that the command handlers share: the names of node built-in
-// functions, RPC values as JSON for output, and the escaping that shows any
-// byte string as readable text.
+// Helpers that the command handlers share: reading a text argument, unsigned
+// numbers with the messages users see, the names of node built-in functions,
+// RPC values as JSON for output, and the escaping that shows any byte string
+// as readable text (also the stored form of a network's encryption key).
 #pragma once
 
+#include <concepts>
 #include <cstdint>
+#include <expected>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "ostrel/args.h"
 #include "vorn2proto/id_table.h"
 #include "vorn2proto/vorn2.h"
 
 namespace ostrel::util {
+
+class Error {
+public:
+    // A text argument that the command line left out and that has no default.
+    struct NotFound {
+        std::string id;
+    };
+    using Variant = std::variant<NotFound>;
+
+    Error(Variant v) : value_(std::move(v)) {}  // NOLINT: implicit on purpose
+
+    const Variant& value() const { return value_; }
+    std::string message() const;  // "arg {} not found"
+    std::vector<std::string> causes() const { return {}; }
+
+private:
+    Variant value_;
+};
+
+// The argument's text (given, else its default), or NotFound with the id.
+std::expected<std::string, Error> arg_value(const cli::ArgMatches& args, std::string_view id);
+
+// An integer option or file value that does not parse, with the texts users see.
+class ParseIntError {
+public:
+    enum class Kind { Empty, InvalidDigit, PosOverflow };
+    explicit ParseIntError(Kind kind) : kind_(kind) {}
+    Kind kind() const { return kind_; }
+    // "cannot parse integer from empty string", "invalid digit found in
+    // string" or "number too large to fit in target type".
+    std::string message() const;
+    std::vector<std::string> causes() const { return {}; }
+
+private:
+    Kind kind_;
+};
+
+// An unsigned number: an optional "+" and one or more digits of the base
+// (2 to 16, letters in either case), nothing else, within the type's width.
+template <std::unsigned_integral T>
+std::expected<T, ParseIntError> parse_unsigned(std::string_view text, unsigned base = 10) {
+    if (text.empty()) return std::unexpected(ParseIntError(ParseIntError::Kind::Empty));
+    if (text.front() == '+') text.remove_prefix(1);
+    if (text.empty()) return std::unexpected(ParseIntError(ParseIntError::Kind::InvalidDigit));
+    T value = 0;
+    for (const char c : text) {
+        const unsigned digit = c >= '0' && c <= '9'   ? unsigned(c - '0')
+                               : c >= 'a' && c <= 'z' ? unsigned(c - 'a' + 10)
+                               : c >= 'A' && c <= 'Z' ? unsigned(c - 'A' + 10)
+                                                      : base;
+        if (digit >= base) return std::unexpected(ParseIntError(ParseIntError::Kind::InvalidDigit));
+        if (value > (std::numeric_limits<T>::max() - digit) / base)
+            return std::unexpected(ParseIntError(ParseIntError::Kind::PosOverflow));
+        value = static_cast<T>(value * base + digit);
+    }
+    return value;
+}
 
 // Node built-in function id → name.
 inline constexpr vorn2proto::IdTable<uint16_t, std::string_view, 78> CFUNC_NAMES{{{
@@ -108,6 +171,11 @@ std::optional<vorn2proto::vorn2::DataType> cfunc_from_name(std::string_view name
 // Bytes as text: printable ASCII and valid UTF-8 characters as they are, a
 // backslash doubled, \0 \t \n \r, and every other byte as \xHH (upper case).
 std::string escape_bytes(std::span<const uint8_t> bytes);
+
+// The reverse: \0 \t \n \r \\ and \x with two hexadecimal digits give the
+// byte they name; any other backslash, and a broken \x escape up to the
+// character that broke it, stay as written.
+std::vector<uint8_t> unescape_bytes(std::string_view text);
 
 // An RPC value for output: null, an unsigned number, an escaped string,
 // "CFunc(name)" (or "CFunc(CFunc(id))" for an unnamed id), a boolean.

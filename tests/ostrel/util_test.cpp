@@ -68,5 +68,63 @@ TEST(DatatypeToJson, ConvertsEachValueInOrder) {
               R"j(true,false])j");
 }
 
+TEST(ArgValue, GivesTheTextOrNamesTheMissingArgument) {
+    cli::ArgMatches args;
+    args.set_values("matching", {".*"}, true);
+    EXPECT_EQ(arg_value(args, "matching"), ".*");
+    const auto missing = arg_value(args, "name");
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().message(), "arg name not found");
+}
+
+TEST(ParseUnsigned, AcceptsAPlusAndDigitsWithinTheWidth) {
+    const struct {
+        std::string text;
+        unsigned base;
+        std::optional<uint8_t> value;
+        std::string error;
+    } cases[] = {
+        {"255", 10, 255, ""},
+        {"+7", 10, 7, ""},
+        {"007", 10, 7, ""},
+        {"", 10, std::nullopt, "cannot parse integer from empty string"},
+        {"+", 10, std::nullopt, "invalid digit found in string"},
+        {"-1", 10, std::nullopt, "invalid digit found in string"},
+        {" 1", 10, std::nullopt, "invalid digit found in string"},
+        {"1.0", 10, std::nullopt, "invalid digit found in string"},
+        {"256", 10, std::nullopt, "number too large to fit in target type"},
+        {"ff", 16, 255, ""},
+        {"Fe", 16, 254, ""},
+        {"fg", 16, std::nullopt, "invalid digit found in string"},
+        {"100", 16, std::nullopt, "number too large to fit in target type"},
+    };
+    for (const auto& c : cases) {
+        const auto r = parse_unsigned<uint8_t>(c.text, c.base);
+        if (c.value) {
+            ASSERT_TRUE(r) << c.text;
+            EXPECT_EQ(*r, *c.value) << c.text;
+        } else {
+            ASSERT_FALSE(r) << c.text;
+            EXPECT_EQ(r.error().message(), c.error) << c.text;
+        }
+    }
+    EXPECT_EQ(parse_unsigned<uint32_t>("4294967295"), 4294967295u);
+    EXPECT_FALSE(parse_unsigned<uint32_t>("4294967296"));
+}
+
+TEST(UnescapeBytes, ReversesTheEscapingAndKeepsBrokenEscapesAsWritten) {
+    const Bytes bytes = {'a', ' ', 0x00, '\t', '\n', '\r', '\\', 0x01, 0x7F, 0xC3, 0xA9, 0xC3, 0x28, 0xFF};
+    EXPECT_EQ(unescape_bytes(escape_bytes(bytes)), bytes);
+
+    auto text = [](std::string_view s) { return Bytes(s.begin(), s.end()); };
+    EXPECT_EQ(unescape_bytes("\\x4a\\x4A"), text("JJ"));
+    EXPECT_EQ(unescape_bytes("\\q"), text("\\q"));
+    EXPECT_EQ(unescape_bytes("\\xg1"), text("\\xg1"));
+    EXPECT_EQ(unescape_bytes("\\x4\\n"), text("\\x4\\n"));  // the broken escape takes the next character along
+    EXPECT_EQ(unescape_bytes("\\x4"), text("\\x4"));
+    EXPECT_EQ(unescape_bytes("\\x"), text("\\x"));
+    EXPECT_EQ(unescape_bytes("end\\"), text("end\\"));
+}
+
 }  // namespace
 }  // namespace ostrel::util
