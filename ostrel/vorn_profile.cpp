@@ -47,6 +47,8 @@ constexpr std::string_view UPSERT_NETWORK =
     "INSERT INTO network (name, data) VALUES (?1, ?2) ON CONFLICT(name) DO UPDATE SET data = ?2";
 constexpr std::string_view LIST_PROFILES = "SELECT data FROM profile";
 constexpr std::string_view LIST_NETWORKS = "SELECT data FROM network";
+constexpr std::string_view DELETE_PROFILE = "DELETE FROM profile WHERE name = ?1";
+constexpr std::string_view DELETE_NETWORK = "DELETE FROM network WHERE name = ?1";
 
 // ---- debug forms -------------------------------------------------------
 
@@ -321,10 +323,11 @@ std::expected<void, Error> ensure_default(Database& db, std::string_view select,
 }
 
 template <class Rec>
-std::vector<Rec> list_records(Database& db, std::string_view sql, std::string_view what) {
-    std::vector<Rec> records;
+Listing<Rec> list_records(Database& db, std::string_view sql, std::string_view what) {
+    Listing<Rec> listing;
+    auto& records = listing.records;
     // A failure while stepping ends the list; what was read so far stands.
-    (void)db.for_each_row(sql, {}, [&](const Row& row) {
+    auto stepped = db.for_each_row(sql, {}, [&](const Row& row) {
         const auto text = row.text(0);
         if (!text) return;
         auto rec = Rec::from_json(*text);
@@ -332,7 +335,8 @@ std::vector<Rec> list_records(Database& db, std::string_view sql, std::string_vi
         LOG_INFO(LOG_TARGET, "Loaded {}: {}", what, rec->debug());
         records.push_back(std::move(*rec));
     });
-    return records;
+    if (!stepped) listing.failure = std::move(stepped).error();
+    return listing;
 }
 
 bool is_uri(std::string_view path) { return path.starts_with("file:"); }
@@ -370,22 +374,23 @@ std::string Error::message() const {
         case Kind::ParseBool: return "parse bool error";
         case Kind::IniPieceMissing: return fmt::format("field {} not found", detail_);
         case Kind::NoHomeDir: return "home dir not found";
+        case Kind::UnknownLinkKind: return fmt::format("unknown profile kind {}", record_json::debug_quote(detail_));
     }
     return {};
 }
 
 std::vector<std::string> Error::causes() const {
-    if (kind_ == Kind::IniPieceMissing || kind_ == Kind::NoHomeDir) return {};
+    if (kind_ == Kind::IniPieceMissing || kind_ == Kind::NoHomeDir || kind_ == Kind::UnknownLinkKind) return {};
     return {detail_};
 }
 
 std::string Error::debug() const {
-    static constexpr std::array<std::string_view, 8> NAMES{"Ini",      "Db",        "Io",
-                                                           "Json",     "ParseInt",  "ParseBool",
-                                                           "IniPieceMissing", "NoHomeDir"};
+    static constexpr std::array<std::string_view, 9> NAMES{
+        "Ini", "Db", "Io", "Json", "ParseInt", "ParseBool", "IniPieceMissing", "NoHomeDir", "UnknownLinkKind"};
     const auto name = NAMES.at(static_cast<size_t>(kind_));
     if (kind_ == Kind::NoHomeDir) return std::string(name);
-    if (kind_ == Kind::IniPieceMissing) return fmt::format("{}({})", name, record_json::debug_quote(detail_));
+    if (kind_ == Kind::IniPieceMissing || kind_ == Kind::UnknownLinkKind)
+        return fmt::format("{}({})", name, record_json::debug_quote(detail_));
     return fmt::format("{} {{ source: {} }}", name, record_json::debug_quote(detail_));
 }
 
@@ -551,9 +556,21 @@ std::expected<void, Error> upsert_network(Database& db, const Network& network) 
     return db.execute(UPSERT_NETWORK, {network.name, network.serialize()});
 }
 
-std::vector<Profile> list_profiles(Database& db) { return list_records<Profile>(db, LIST_PROFILES, "profile"); }
+Listing<Profile> list_profiles(Database& db) { return list_records<Profile>(db, LIST_PROFILES, "profile"); }
 
-std::vector<Network> list_networks(Database& db) { return list_records<Network>(db, LIST_NETWORKS, "network"); }
+Listing<Network> list_networks(Database& db) { return list_records<Network>(db, LIST_NETWORKS, "network"); }
+
+std::expected<void, Error> delete_profile(Database& db, std::string_view name) {
+    return db.execute(DELETE_PROFILE, {name});
+}
+
+std::expected<void, Error> delete_network(Database& db, std::string_view name) {
+    return db.execute(DELETE_NETWORK, {name});
+}
+
+bool is_missing_or_unreadable(const Error& error) {
+    return error.kind() == Error::Kind::Json || (error.kind() == Error::Kind::Db && error.detail() == NO_ROWS);
+}
 
 std::expected<std::string, Error> get_from_sec(const ini::Document& doc, std::optional<std::string_view> section,
                                                std::string_view key) {

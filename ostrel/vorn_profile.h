@@ -28,12 +28,13 @@ namespace ostrel::vorn_profile {
 // wrap a lower-level error, that error's text as the cause.
 class Error {
 public:
-    enum class Kind { Ini, Db, Io, Json, ParseInt, ParseBool, IniPieceMissing, NoHomeDir };
+    enum class Kind { Ini, Db, Io, Json, ParseInt, ParseBool, IniPieceMissing, NoHomeDir, UnknownLinkKind };
 
     Error(Kind kind, std::string detail = {}) : kind_(kind), detail_(std::move(detail)) {}
 
     Kind kind() const { return kind_; }
-    // The wrapped error's text, or the missing key of IniPieceMissing.
+    // The wrapped error's text, the missing key of IniPieceMissing, or the
+    // link kind of UnknownLinkKind.
     const std::string& detail() const { return detail_; }
     std::string message() const;
     std::vector<std::string> causes() const;
@@ -172,10 +173,35 @@ std::expected<Network, Error> read_network(Database& db, std::string_view name);
 std::expected<void, Error> upsert_profile(Database& db, const Profile& profile);
 std::expected<void, Error> upsert_network(Database& db, const Network& network);
 
-// Every readable record, in the database's order; rows that are not text or
-// do not parse are skipped, and a failure while reading ends the list quietly.
-std::vector<Profile> list_profiles(Database& db);
-std::vector<Network> list_networks(Database& db);
+// What a listing read: every readable record, in the database's order (rows
+// that are not text or do not parse are skipped), and the failure that ended
+// the reading early, if any.
+template <class Record>
+struct Listing {
+    std::vector<Record> records;
+    std::optional<Error> failure;
+};
+
+Listing<Profile> list_profiles(Database& db);
+Listing<Network> list_networks(Database& db);
+
+// Deleting a name that does not exist succeeds.
+std::expected<void, Error> delete_profile(Database& db, std::string_view name);
+std::expected<void, Error> delete_network(Database& db, std::string_view name);
+
+// Whether a read failed because the row is missing or does not hold a valid
+// record (as opposed to the database failing).
+bool is_missing_or_unreadable(const Error& error);
+
+// A copy for showing: a password or key that is set reads "<redacted>".
+Profile with_secret_masked(Profile profile);
+Network with_secret_masked(Network network);
+
+// The import of the previous version's profiles.cfg (networks.cfg) from
+// ~/.vorn: every section converted, then all written in file order; the
+// records written, or the first failure.
+std::expected<std::vector<Profile>, Error> read_old_profiles(Database& db);
+std::expected<std::vector<Network>, Error> read_old_networks(Database& db);
 
 // The key's first value in the first section of that name (none: the
 // entries above the first header), or IniPieceMissing with the key.

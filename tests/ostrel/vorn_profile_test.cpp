@@ -355,9 +355,9 @@ TEST(Store, ListSkipsUnreadableRows) {
     sqlite_cli(file, "INSERT INTO network VALUES ('bad', 'nope'); INSERT INTO network VALUES ('num', 7)");
     auto db = open_db(file.string()).value();
     std::vector<std::string> names;
-    for (const auto& n : list_networks(db)) names.push_back(n.name);
+    for (const auto& n : list_networks(db).records) names.push_back(n.name);
     EXPECT_EQ(names, (std::vector<std::string>{"default", "b"}));
-    EXPECT_EQ(list_profiles(db).size(), 1u);
+    EXPECT_EQ(list_profiles(db).records.size(), 1u);
 }
 
 TEST(Store, IniLookupIsExact) {
