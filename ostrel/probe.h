@@ -40,9 +40,9 @@ struct SerialPortInfo {
 std::string debug_form(const SerialPortInfo& port);
 
 // Why the serial ports could not be listed.
-class Error {
+class PortListError {
 public:
-    explicit Error(std::string text) : text_(std::move(text)) {}
+    explicit PortListError(std::string text) : text_(std::move(text)) {}
     std::string message() const { return text_; }
     std::vector<std::string> causes() const { return {}; }
 
@@ -53,7 +53,7 @@ private:
 // The computer's serial ports, sorted by path: every tty of the sysfs class
 // that has a device behind it, except 8250-style ports where no UART was
 // detected (their "type" is 0).
-std::expected<std::vector<SerialPortInfo>, Error> available_ports();
+std::expected<std::vector<SerialPortInfo>, PortListError> available_ports();
 
 // The probe speeds, in the order tried.
 inline constexpr uint32_t PROBE_SPEEDS[] = {38400, 115200, 500000};
@@ -64,9 +64,9 @@ Result<> probe_ports(const cli::ArgMatches& args);
 namespace testing {
 
 // The lister over another sysfs root (device paths still under /dev).
-std::expected<std::vector<SerialPortInfo>, Error> list_ports_under(const std::filesystem::path& sys_root);
+std::expected<std::vector<SerialPortInfo>, PortListError> list_ports_under(const std::filesystem::path& sys_root);
 
-using PortLister = std::function<std::expected<std::vector<SerialPortInfo>, Error>()>;
+using PortLister = std::function<std::expected<std::vector<SerialPortInfo>, PortListError>()>;
 
 // The scan with its port list and its clock supplied by the caller.
 Result<> probe_ports_with(const cli::ArgMatches& args, const PortLister& list_ports, vorn2proto::Clock& clock);
