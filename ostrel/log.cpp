@@ -110,7 +110,8 @@ std::vector<Directive> parse_directives(std::string_view text, std::vector<std::
     return directives;
 }
 
-std::unique_ptr<re2::RE2> compile_message_filter(std::string_view pattern, std::vector<std::string>& warnings) {
+std::unique_ptr<re2::RE2> compile_message_filter(std::string_view pattern,
+                                                 std::vector<std::string>& warnings) {
     re2::RE2::Options options;
     options.set_log_errors(false);
     auto re = std::make_unique<re2::RE2>(re2::StringPiece(pattern.data(), pattern.size()), options);

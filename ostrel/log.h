@@ -35,7 +35,7 @@ struct Directive {
 
 // The ordered directives and the optional message pattern.
 class Filter {
-public:
+  public:
     Filter();
     Filter(std::vector<Directive> directives, std::unique_ptr<re2::RE2> message_filter);
     Filter(Filter&&) noexcept;
@@ -52,7 +52,7 @@ public:
     const std::vector<Directive>& directives() const { return directives_; }
     bool has_message_filter() const { return message_filter_ != nullptr; }
 
-private:
+  private:
     std::vector<Directive> directives_;  // shortest target first
     std::unique_ptr<re2::RE2> message_filter_;
     Level max_level_ = Level::Off;
@@ -89,13 +89,13 @@ using WallClock = std::function<std::chrono::system_clock::time_point()>;
 // Writes each record whole, with one write, to a descriptor (standard error
 // in the program); a record that cannot be written is dropped.
 class FdSink final : public vorn2proto::log::Sink {
-public:
+  public:
     FdSink(Filter filter, bool colour, WallClock clock, int fd);
 
     bool enabled(Level level, std::string_view target) const override;
     void write(Level level, std::string_view target, std::string_view message) override;
 
-private:
+  private:
     Filter filter_;
     bool colour_;
     WallClock clock_;

@@ -1,9 +1,10 @@
 #include "ostrel/output.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 
 namespace ostrel::output {
 
@@ -13,7 +14,8 @@ Result<> write_all(int fd, std::string_view stream, std::string_view text) {
         const ssize_t n = ::write(fd, text.data(), text.size());
         if (n < 0) {
             if (errno == EINTR) continue;
-            return std::unexpected(Error(fmt::format("failed to write to {}: {}", stream, std::strerror(errno))));
+            return std::unexpected(
+                Error(fmt::format("failed to write to {}: {}", stream, std::strerror(errno))));
         }
         text.remove_prefix(static_cast<size_t>(n));
     }

@@ -2,10 +2,9 @@
 // (a closed pipe, a full disk) is an error value, never ignored.
 #pragma once
 
-#include <nlohmann/json.hpp>
-
 #include <fmt/format.h>
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 

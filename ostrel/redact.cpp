@@ -12,7 +12,8 @@ namespace {
 using Path = std::vector<std::string_view>;
 
 // `config profile|network NAME PROPERTY VALUE`: the value of these properties.
-constexpr std::array<std::string_view, 2> PROPERTY_COMMANDS[] = {{"config", "profile"}, {"config", "network"}};
+constexpr std::array<std::string_view, 2> PROPERTY_COMMANDS[] = {{"config", "profile"},
+                                                                 {"config", "network"}};
 constexpr std::string_view SECRET_PROPERTIES[] = {"password", "encryption_key"};
 
 // `node T nvparam NAME VALUE`: the value written to the encryption key.
@@ -114,8 +115,9 @@ void redact_level(ArgMatches& m, const Path& path) {
     if (std::ranges::any_of(PROPERTY_COMMANDS, [&](const auto& p) { return path_is(path, p); }))
         redact_secret_property(m);
     if (path_is(path, NVPARAM_COMMAND)) redact_encryption_key_nvparam(m);
-    if (path.size() == 3 &&
-        std::ranges::any_of(RPC_GROUPS, [&](const auto& g) { return std::ranges::equal(path | std::views::take(2), g); }))
+    if (path.size() == 3 && std::ranges::any_of(RPC_GROUPS, [&](const auto& g) {
+            return std::ranges::equal(path | std::views::take(2), g);
+        }))
         redact_encryption_key_rpc(m);
 }
 

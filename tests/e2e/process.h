@@ -16,9 +16,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -28,19 +28,19 @@
 namespace e2e {
 
 struct ProcessOptions {
-    std::vector<std::string> args;      // after the program path
-    std::vector<std::string> env;       // "NAME=value" entries
-    bool inherit_env = false;           // start from this process's environment (env entries win)
-    std::optional<std::string> stdin_text;  // none: standard input is /dev/null
+    std::vector<std::string> args;           // after the program path
+    std::vector<std::string> env;            // "NAME=value" entries
+    bool inherit_env = false;                // start from this process's environment (env entries win)
+    std::optional<std::string> stdin_text;   // none: standard input is /dev/null
     std::optional<std::string> stdout_file;  // write standard output there instead of capturing it
-    bool stderr_pty = false;            // standard error on a pseudo-terminal (raw mode)
-    std::vector<int> closed_fds;        // descriptors (0, 1, 2) closed in the child before exec
+    bool stderr_pty = false;                 // standard error on a pseudo-terminal (raw mode)
+    std::vector<int> closed_fds;             // descriptors (0, 1, 2) closed in the child before exec
     std::chrono::milliseconds timeout{60000};
 };
 
 struct ProcessResult {
-    int status = -1;      // exit status; -1 when ended by a signal
-    int signal = 0;       // the signal that ended it, else 0
+    int status = -1;  // exit status; -1 when ended by a signal
+    int signal = 0;   // the signal that ended it, else 0
     bool timed_out = false;
     std::string out;
     std::string err;
@@ -122,7 +122,8 @@ inline ProcessResult run_process(const std::string& program, const ProcessOption
 
     const pid_t pid = ::fork();
     detail::check(pid >= 0, "fork");
-    if (pid == 0) detail::exec_child(in_pipe[0], out_write, err_pair[1], o.closed_fds, argv.data(), envp.data());
+    if (pid == 0)
+        detail::exec_child(in_pipe[0], out_write, err_pair[1], o.closed_fds, argv.data(), envp.data());
 
     ::close(in_pipe[0]);
     ::close(out_write);
@@ -145,7 +146,8 @@ inline ProcessResult run_process(const std::string& program, const ProcessOption
     auto drain = [](int& fd, std::string& into) {
         char buf[4096];
         const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n > 0) into.append(buf, static_cast<size_t>(n));
+        if (n > 0)
+            into.append(buf, static_cast<size_t>(n));
         else if (n == 0 || errno != EINTR) {  // EIO on a pty once the child is gone
             ::close(fd);
             fd = -1;
@@ -159,7 +161,8 @@ inline ProcessResult run_process(const std::string& program, const ProcessOption
             ::kill(pid, SIGKILL);
         }
         // After the kill, keep draining: the pipes close as the child dies.
-        const int ready = ::poll(fds, 3, result.timed_out ? 1000 : static_cast<int>(std::min<long>(left, 1000)));
+        const int ready =
+            ::poll(fds, 3, result.timed_out ? 1000 : static_cast<int>(std::min<long>(left, 1000)));
         if (ready < 0 && errno != EINTR) break;
         if (ready <= 0) {
             if (result.timed_out && ready == 0) break;

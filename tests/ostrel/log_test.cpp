@@ -50,11 +50,17 @@ TEST(LogFilter, DirectivesDecideByLongestMatchingTarget) {
           {Level::Info, "ostrel::node", false},
           {Level::Error, "ostrel::vorn", false},
           {Level::Error, "ostrel::vorn_profile", false}}},
-        {"too many slashes", "a/b/c", {"warning: invalid logging spec 'a/b/c' (too many '/'s), ignoring it"},
+        {"too many slashes",
+         "a/b/c",
+         {"warning: invalid logging spec 'a/b/c' (too many '/'s), ignoring it"},
          {{Level::Error, "a", true}, {Level::Warn, "a", false}}},
-        {"unknown level name", "ostrel=loud", {"warning: invalid logging spec 'loud', ignoring it"},
+        {"unknown level name",
+         "ostrel=loud",
+         {"warning: invalid logging spec 'loud', ignoring it"},
          {{Level::Error, "ostrel", true}, {Level::Warn, "ostrel", false}}},
-        {"three pieces", "info, a=b=c ,x=debug", {"warning: invalid logging spec 'a=b=c', ignoring it"},
+        {"three pieces",
+         "info, a=b=c ,x=debug",
+         {"warning: invalid logging spec 'a=b=c', ignoring it"},
          {{Level::Info, "a", true}, {Level::Debug, "a", false}, {Level::Debug, "x::y", true}}},
         {"level names in any case, blanks and empty parts skipped",
          " , TRACE ,, vorn2proto= Info ,",
@@ -62,18 +68,24 @@ TEST(LogFilter, DirectivesDecideByLongestMatchingTarget) {
          {{Level::Trace, "ostrel", true},
           {Level::Info, "vorn2proto::serial", true},
           {Level::Debug, "vorn2proto::serial", false}}},
-        {"empty level after = means trace", "error,ostrel::node=",
+        {"empty level after = means trace",
+         "error,ostrel::node=",
          {},
          {{Level::Trace, "ostrel::node", true}, {Level::Warn, "ostrel::vorn", false}}},
         {"later directive replaces an earlier one for the same target",
          "ostrel=trace,info,ostrel=warn,error",
          {},
-         {{Level::Info, "ostrel::node", false}, {Level::Warn, "ostrel", true}, {Level::Warn, "other", false}}},
-        {"prefix is plain text, not a path segment", "ostrel::no=debug",
+         {{Level::Info, "ostrel::node", false},
+          {Level::Warn, "ostrel", true},
+          {Level::Warn, "other", false}}},
+        {"prefix is plain text, not a path segment",
+         "ostrel::no=debug",
          {},
          {{Level::Debug, "ostrel::node", true}, {Level::Debug, "ostrel::vorn", false}}},
-        {"warnings keep their order and the rest stands", "x=bad,y=a=b,debug",
-         {"warning: invalid logging spec 'bad', ignoring it", "warning: invalid logging spec 'y=a=b', ignoring it"},
+        {"warnings keep their order and the rest stands",
+         "x=bad,y=a=b,debug",
+         {"warning: invalid logging spec 'bad', ignoring it",
+          "warning: invalid logging spec 'y=a=b', ignoring it"},
          {{Level::Debug, "x", true}, {Level::Trace, "x", false}}},
     };
     for (const auto& c : cases) {
@@ -89,8 +101,10 @@ TEST(LogFilter, DirectivesDecideByLongestMatchingTarget) {
 TEST(LogFilter, DirectivesAreOrderedByTargetLengthAndKnowTheirMaximum) {
     const auto parsed = ostrel::log::parse_filter("ostrel::node=info,ostrel=debug,warn,b=trace");
     using D = ostrel::log::Directive;
-    const std::vector<D> expected = {
-        {std::nullopt, Level::Warn}, {"b", Level::Trace}, {"ostrel", Level::Debug}, {"ostrel::node", Level::Info}};
+    const std::vector<D> expected = {{std::nullopt, Level::Warn},
+                                     {"b", Level::Trace},
+                                     {"ostrel", Level::Debug},
+                                     {"ostrel::node", Level::Info}};
     EXPECT_EQ(parsed.filter.directives(), expected);
     EXPECT_EQ(parsed.filter.max_level(), Level::Trace);
     EXPECT_EQ(ostrel::log::parse_filter("warn,x=off").filter.max_level(), Level::Warn);
@@ -159,23 +173,27 @@ TEST(LogFormat, PlainRecords) {
               "[2025-03-01T09:15:02.123456000Z INFO  ostrel::node] hello\n");
     EXPECT_EQ(ostrel::log::format_record(Level::Error, "ostrel", "two\nlines\n", WHEN + 7ns, false),
               "[2025-03-01T09:15:02.123456007Z ERROR ostrel] two\n    lines\n    \n");
-    EXPECT_EQ(ostrel::log::format_record(Level::Trace, "t", "", std::chrono::system_clock::time_point{}, false),
-              "[1970-01-01T00:00:00.000000000Z TRACE t] \n");
+    EXPECT_EQ(
+        ostrel::log::format_record(Level::Trace, "t", "", std::chrono::system_clock::time_point{}, false),
+        "[1970-01-01T00:00:00.000000000Z TRACE t] \n");
 }
 
 TEST(LogFormat, ColouredBracketsAndLevelOnly) {
     EXPECT_EQ(ostrel::log::format_record(Level::Warn, "ostrel::vorn", "m", WHEN, true),
-              "\x1b[90m[\x1b[0m2025-03-01T09:15:02.123456000Z \x1b[33mWARN \x1b[0m ostrel::vorn\x1b[90m]\x1b[0m m\n");
-    const std::pair<Level, const char*> colours[] = {
-        {Level::Error, "\x1b[1;31mERROR"}, {Level::Info, "\x1b[32mINFO "},
-        {Level::Debug, "\x1b[34mDEBUG"},   {Level::Trace, "\x1b[36mTRACE"}};
+              "\x1b[90m[\x1b[0m2025-03-01T09:15:02.123456000Z \x1b[33mWARN \x1b[0m "
+              "ostrel::vorn\x1b[90m]\x1b[0m m\n");
+    const std::pair<Level, const char*> colours[] = {{Level::Error, "\x1b[1;31mERROR"},
+                                                     {Level::Info, "\x1b[32mINFO "},
+                                                     {Level::Debug, "\x1b[34mDEBUG"},
+                                                     {Level::Trace, "\x1b[36mTRACE"}};
     for (auto [level, styled] : colours)
-        EXPECT_NE(ostrel::log::format_record(level, "t", "m", WHEN, true).find(styled), std::string::npos) << styled;
+        EXPECT_NE(ostrel::log::format_record(level, "t", "m", WHEN, true).find(styled), std::string::npos)
+            << styled;
 }
 
 // The sink as the program uses it, writing into a pipe with a fixed clock.
 class SinkTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ASSERT_EQ(::pipe(fds_), 0); }
     void TearDown() override {
         vorn2proto::log::reset();

@@ -1,12 +1,12 @@
 #include "ostrel/redact.h"
 
-#include "ostrel/cli.h"
-#include "ostrel/cli_parser.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "ostrel/cli.h"
+#include "ostrel/cli_parser.h"
 
 namespace {
 
@@ -42,44 +42,62 @@ const std::string R(ostrel::cli::REDACTED);
 
 TEST(Redact, LeavesOutExactlyTheSecretValues) {
     const std::vector<Case> cases = {
-        {"network key", {"config", "network"},
+        {"network key",
+         {"config", "network"},
          {{"name", {"x"}}, {"property", {"encryption_key"}}, {"value", {"SECRET"}}},
          {{"name", {"x"}}, {"property", {"encryption_key"}}, {"value", {R}}}},
-        {"profile password", {"config", "profile"},
+        {"profile password",
+         {"config", "profile"},
          {{"name", {"x"}}, {"property", {"password"}}, {"value", {"SECRET"}}},
          {{"name", {"x"}}, {"property", {"password"}}, {"value", {R}}}},
-        {"other property", {"config", "network"},
+        {"other property",
+         {"config", "network"},
          {{"name", {"x"}}, {"property", {"channel"}}, {"value", {"5"}}},
          {{"name", {"x"}}, {"property", {"channel"}}, {"value", {"5"}}}},
-        {"property name is exact", {"config", "profile"},
+        {"property name is exact",
+         {"config", "profile"},
          {{"name", {"x"}}, {"property", {"Password"}}, {"value", {"v"}}},
          {{"name", {"x"}}, {"property", {"Password"}}, {"value", {"v"}}}},
-        {"same ids elsewhere", {"config", "show", "profile"},
+        {"same ids elsewhere",
+         {"config", "show", "profile"},
          {{"property", {"password"}}, {"value", {"v"}}},
          {{"property", {"password"}}, {"value", {"v"}}}},
-        {"nvparam by name", {"node", "nvparam"},
+        {"nvparam by name",
+         {"node", "nvparam"},
          {{"name", {"security.encryption-key"}}, {"value", {"SECRET"}}},
          {{"name", {"security.encryption-key"}}, {"value", {R}}}},
-        {"nvparam by id", {"node", "nvparam"}, {{"name", {"51"}}, {"value", {"SECRET"}}},
+        {"nvparam by id",
+         {"node", "nvparam"},
+         {{"name", {"51"}}, {"value", {"SECRET"}}},
          {{"name", {"51"}}, {"value", {R}}}},
         {"nvparam read has nothing to hide", {"node", "nvparam"}, {{"name", {"51"}}}, {{"name", {"51"}}}},
-        {"other nvparam", {"node", "nvparam"}, {{"name", {"net.channel"}}, {"value", {"5"}}},
+        {"other nvparam",
+         {"node", "nvparam"},
+         {{"name", {"net.channel"}}, {"value", {"5"}}},
          {{"name", {"net.channel"}}, {"value", {"5"}}}},
-        {"saveNvParam 51", {"rpc", "send", "unicast"},
+        {"saveNvParam 51",
+         {"rpc", "send", "unicast"},
          {{"target", {"00a1b2"}}, {"func", {"saveNvParam"}}, {"args", {"51", "SECRET"}}},
          {{"target", {"00a1b2"}}, {"func", {"saveNvParam"}}, {"args", {"51", R}}}},
-        {"quoted name, hex id, every later word", {"rpc", "call", "directed-multicast"},
+        {"quoted name, hex id, every later word",
+         {"rpc", "call", "directed-multicast"},
          {{"func", {"'saveNvParam'"}}, {"args", {"0x33", "SECRET", "more"}}},
          {{"func", {"'saveNvParam'"}}, {"args", {"0x33", R, R}}}},
-        {"function id 22", {"node", "send", "unicast"}, {{"func", {"22"}}, {"args", {"51", "SECRET"}}},
+        {"function id 22",
+         {"node", "send", "unicast"},
+         {{"func", {"22"}}, {"args", {"51", "SECRET"}}},
          {{"func", {"22"}}, {"args", {"51", R}}}},
-        {"behind a wrapper", {"node", "call", "unicast"},
+        {"behind a wrapper",
+         {"node", "call", "unicast"},
          {{"func", {"callback"}}, {"args", {"cb", "saveNvParam", "51", "SECRET"}}},
          {{"func", {"callback"}}, {"args", {"cb", "saveNvParam", "51", R}}}},
-        {"other parameter", {"rpc", "send", "multicast"},
+        {"other parameter",
+         {"rpc", "send", "multicast"},
          {{"func", {"saveNvParam"}}, {"args", {"50", "1"}}},
          {{"func", {"saveNvParam"}}, {"args", {"50", "1"}}}},
-        {"other function", {"rpc", "send", "unicast"}, {{"func", {"vmStat"}}, {"args", {"51", "x"}}},
+        {"other function",
+         {"rpc", "send", "unicast"},
+         {{"func", {"vmStat"}}, {"args", {"51", "x"}}},
          {{"func", {"vmStat"}}, {"args", {"51", "x"}}}},
     };
     for (const auto& c : cases) {
