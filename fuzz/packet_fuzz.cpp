@@ -1,6 +1,6 @@
 // Decodes arbitrary bytes as a received packet, in clear and through a cipher
-// stand-in, and re-encodes whatever decodes: no input may crash the codec or
-// decode to a packet that cannot be written again.
+// stand-in, and re-encodes whatever decodes: no input may crash the codec, and
+// a packet written again must read back as the same packet.
 #include <cstdint>
 #include <cstdlib>
 #include <span>
@@ -34,8 +34,16 @@ void check(const CodecResult<Packet>& decoded) {
     }
     (void)decoded->debug();
     (void)decoded->serialize().dump();
-    // A decoded packet always fits again: it came from at most 256 bytes.
-    if (!decoded->to_bytes()) std::abort();
+    // Strings that share bytes in the received blob are written apart, so the
+    // encoding may grow past what a packet holds and be refused; whatever is
+    // written must decode to the same packet, its length byte aside.
+    const auto bytes = decoded->to_bytes();
+    if (!bytes) return;
+    auto again = Packet::from_bytes(*bytes);
+    if (!again) std::abort();
+    auto expected = *decoded;
+    std::visit([&](auto& v) { v.packet.length = static_cast<uint8_t>(bytes->size() - 1); }, expected.value);
+    if (*again != expected) std::abort();
 }
 
 }  // namespace
@@ -45,5 +53,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(Packet::from_bytes(bytes));
     const PassThrough cipher;
     check(Packet::from_bytes(bytes, &cipher));
+
+    // Random bytes rarely carry a matching length byte and a known kind; a
+    // repaired copy takes every input past those checks into the decoders.
+    if (size >= 2 && size <= vorn2proto::vorn2::MAX_PACKET_LENGTH) {
+        std::vector<uint8_t> repaired(bytes.begin(), bytes.end());
+        repaired[0] = static_cast<uint8_t>(size - 1);
+        repaired[1] = static_cast<uint8_t>((repaired[1] & 0x80) | (repaired[1] % 12));
+        check(Packet::from_bytes(repaired));
+        check(Packet::from_bytes(repaired, &cipher));
+    }
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "vorn2proto/aes_crypto.h"
 #include "vorn2proto/log_capture.h"
 
 namespace vorn2proto::vorn2 {
@@ -327,14 +328,15 @@ TEST(PacketDecode, EncipheredPacketsNeedTheCipher) {
 }
 
 TEST(PacketDecode, ADecipheredPacketKeepsItsKindWithoutTheMark) {
-    auto bytes = Packet(RpcMulticastPacket{.group = 1, .ttl = 1, .prev = NODE, .seq = 4, .origin = NODE,
-                                           .args = {DataType::CFunc{42}}})
-                     .to_bytes()
-                     .value();
-    bytes[1] |= ENCIPHERED_MARK;
-    const FakeDecipher identity;
-    const auto decoded = Packet::from_bytes(bytes, &identity).value();
+    const Bytes key = text_bytes("0123456789abcdef");
+    const auto cipher = aes_crypto::VornAesCrypto::from_key(key).value();
+    const Packet sent = RpcMulticastPacket{.group = 1, .ttl = 1, .prev = NODE, .seq = 4, .origin = NODE,
+                                           .args = {DataType::CFunc{42}, DataType::str("hello")}};
+    const auto bytes = cipher.encipher_packet(sent.to_bytes().value()).value();
+    ASSERT_EQ(bytes[1], 0x88);
+    const auto decoded = Packet::from_bytes(bytes, &cipher).value();
     EXPECT_EQ(decoded.record<RpcMulticastPacket>()->pid, PacketType::RpcMulticast);
+    EXPECT_EQ(decoded.record<RpcMulticastPacket>()->args, sent.record<RpcMulticastPacket>()->args);
     EXPECT_EQ(decoded.serialize()["RpcMulticast"]["packet"]["pid"], "RpcMulticast");
 }
 
