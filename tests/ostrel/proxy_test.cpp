@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "ostrel/error.h"
+#include "vorn2proto/log_capture.h"
 
 namespace ostrel::proxy {
 namespace {
@@ -339,6 +340,25 @@ TEST(Handshake, GathersSplitRepliesAndKeepsWhatFollowsTheConfirmation) {
     EXPECT_EQ(framed.read(buf).value(), 1u);
     EXPECT_EQ(buf[0], 0x03);
     EXPECT_FALSE(framed.read(buf));
+}
+
+TEST(Handshake, WarnsOnceAboutSslAndNeverLogsTheAnswer) {
+    vorn2proto::testing::LogCapture log;
+    ScriptedLink link({challenge_reply(R"(WWW-Authenticate: Digest realm="r", nonce="n", qop=auth)"),
+                       std::string(OK_REPLY)});
+    auto account = creds("ostrel", "hunter2");
+    account.ssl = true;
+    vorn2proto::ManualClock clock;
+    ASSERT_TRUE(handshake(link, account, {0, 0, 0x10}, clock, fixed_cnonce()));
+    const auto response = link.written.substr(link.written.find("response="), 43);
+    int warnings = 0;
+    for (const auto& r : log.records()) {
+        warnings += r.level == vorn2proto::log::Level::Warn;
+        EXPECT_THAT(r.message, Not(HasSubstr("Authorization")));
+        EXPECT_THAT(r.message, Not(HasSubstr("hunter2")));
+        EXPECT_THAT(r.message, Not(HasSubstr(response)));
+    }
+    EXPECT_EQ(warnings, 1);
 }
 
 TEST(Handshake, ChallengeWithoutLineEndIsTakenWhenTheProxyFallsSilent) {
