@@ -238,7 +238,8 @@ std::expected<std::vector<uint8_t>, Error> read_confirmation(ReadWrite& link, vo
     if (at == std::string_view::npos) {
         if (reply.bytes.empty() && reply.stopped_by)
             return std::unexpected(Error(Error::Kind::ReadResponse, reply.stopped_by->message()));
-        const auto lines = split_lines(decode_lossy(reply.bytes));
+        const std::string text = decode_lossy(reply.bytes);
+        const auto lines = split_lines(text);
         return std::unexpected(Error(Error::Kind::NotEstablished, lines.empty() ? "" : std::string(lines.front())));
     }
     size_t rest = reply.bytes.size();

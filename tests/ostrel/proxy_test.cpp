@@ -255,6 +255,9 @@ TEST_P(HandshakeFails, WithTheStepsError) {
     EXPECT_EQ(login.result.error().kind(), c.kind) << login.result.error().message();
     if (c.kind != Error::Kind::NotEstablished) {
         EXPECT_EQ(login.answer, "") << "nothing may be sent after a failure";
+    } else {
+        // The proxy's status line tells the user why.
+        EXPECT_EQ(login.result.error().causes().at(0), c.result->substr(0, c.result->find('\r')));
     }
 }
 
