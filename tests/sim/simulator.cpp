@@ -690,6 +690,12 @@ void Simulator::write_all(Bytes bytes) {
     std::size_t at = 0;
     while (at < bytes.size()) {
         std::size_t n = std::min(piece, bytes.size() - at);
+        {
+            // Logged before the write, so that whoever has read the bytes
+            // finds them in the log.
+            std::lock_guard lock(mu_);
+            log({{"dir", "tx"}, {"event", "bytes"}, {"hex", to_hex(std::span(bytes).subspan(at, n))}});
+        }
         std::size_t done = 0;
         while (done < n) {
             ssize_t w = config_.transport == Transport::Pty
@@ -708,10 +714,6 @@ void Simulator::write_all(Bytes bytes) {
             std::lock_guard lock(mu_);
             log({{"dir", "sim"}, {"event", "write failed"}, {"why", std::strerror(errno)}});
             return;
-        }
-        {
-            std::lock_guard lock(mu_);
-            log({{"dir", "tx"}, {"event", "bytes"}, {"hex", to_hex(std::span(bytes).subspan(at, n))}});
         }
         at += n;
         if (at < bytes.size()) {
