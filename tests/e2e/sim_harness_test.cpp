@@ -38,3 +38,44 @@ TEST(SimHarness, PlantedRowsPointTheBinaryAtTheSimulator) {
 }
 
 }  // namespace
+
+namespace {
+
+// The demo's command, over each transport and on an encrypted network: the
+// bridge's own answer, and the call it got as the bridge form (group 1,
+// time-to-live 1).
+TEST(SimHarness, BridgePingAnswersWithTheBridgesLinkQuality) {
+    struct Case {
+        const char* name;
+        vornsim::Transport transport;
+        bool encrypted;
+    };
+    const Case cases[] = {
+        {"serial", vornsim::Transport::Pty, false},
+        {"proxy", vornsim::Transport::Tcp, false},
+        {"serial, encrypted", vornsim::Transport::Pty, true},
+    };
+    for (const auto& c : cases) {
+        e2e::HarnessOptions options;
+        options.sim.transport = c.transport;
+        if (c.encrypted) {
+            options.sim.key = vornsim::Key{'s', 'i', 'x', 't', 'e', 'e', 'n', ' ', 'b', 'y', 't', 'e', ' ', 'k', 'e', 'y'};
+        }
+        e2e::SimHarness h(options);
+        auto r = h.run({"node", "bridge", "ping"});
+        if (r.err.find("not available yet") != std::string::npos) {
+            GTEST_SKIP() << "node ping is not built yet";
+        }
+        ASSERT_EQ(r.status, 0) << c.name << ": " << r.err;
+        EXPECT_EQ(r.out, "{\"lq\":255}\n") << c.name;
+        auto got = h.sim().received_packets();
+        ASSERT_FALSE(got.empty()) << c.name;
+        EXPECT_EQ(got[0].kind, vornsim::Kind::RpcMulticast) << c.name;
+        EXPECT_EQ(got[0].group, 1) << c.name;
+        EXPECT_EQ(got[0].ttl, 1) << c.name;
+        EXPECT_EQ(got[0].args, (std::vector<vornsim::Value>{vornsim::Value::cfunc(42), vornsim::Value::integer(10)}))
+            << c.name;
+    }
+}
+
+}  // namespace
