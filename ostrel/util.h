@@ -1,7 +1,9 @@
 // Helpers that the command handlers share: reading a text argument, unsigned
 // numbers with the messages users see, the names of node built-in functions,
 // RPC values as JSON for output, and the escaping that shows any byte string
-// as readable text (also the stored form of a network's encryption key).
+// as readable text (also the stored form of a network's encryption key);
+// turning a command's target text into a node address and showing NV
+// parameters.
 #pragma once
 
 #include <concepts>
@@ -18,6 +20,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ostrel/args.h"
+#include "ostrel/vorn.h"
 #include "vorn2proto/id_table.h"
 #include "vorn2proto/vorn2.h"
 
@@ -29,13 +32,25 @@ public:
     struct NotFound {
         std::string id;
     };
-    using Variant = std::variant<NotFound>;
+    struct Io {
+        std::string source;  // the I/O error's text
+    };
+    struct Vorn {
+        vorn::Error source;
+    };
+    struct Vorn2Codec {
+        vorn2proto::vorn2::Vorn2CodecError source;
+    };
+    using Variant = std::variant<NotFound, Io, Vorn, Vorn2Codec>;
 
     Error(Variant v) : value_(std::move(v)) {}  // NOLINT: implicit on purpose
+    // An I/O error from a system error number.
+    static Error io_from_errno(int code);
 
     const Variant& value() const { return value_; }
-    std::string message() const;  // "arg {} not found"
-    std::vector<std::string> causes() const { return {}; }
+    std::string message() const;  // "arg {} not found", "io error", "vorn error", "vorn2codec error"
+    std::vector<std::string> causes() const;
+    std::string debug() const;
 
 private:
     Variant value_;
@@ -182,5 +197,14 @@ std::vector<uint8_t> unescape_bytes(std::string_view text);
 nlohmann::json datatype_to_json(const vorn2proto::vorn2::DataType& value);
 // Each value of the list in order.
 std::vector<nlohmann::json> datatype_to_json(std::span<const vorn2proto::vorn2::DataType> values);
+
+// "bridge" (any case) asks the bridge for its own address; any other text
+// must be 6 hex digits.
+std::expected<vorn2proto::vorn2::Address, Error> resolve_target_addr(vorn::Vorn& vorn, std::string_view target);
+
+// The NV parameter's dotted name, or "nvparam N".
+std::string format_nvparam_name_dwim(uint8_t id);
+// The NV parameter's value as shown to the user; the encryption key never shows.
+nlohmann::json format_nvparam_value_dwim(uint8_t id, vorn2proto::vorn2::DataType value);
 
 }  // namespace ostrel::util
