@@ -1,15 +1,18 @@
 // Whole exchanges with the simulated bridge over a real pseudo-terminal,
-// through the framed link the tool uses: an RPC round trip on a line with no
-// modelled speed (the tool's own cost per call, acknowledgement included),
-// and a long upload-like exchange on a modelled 38400-baud line, reported as
-// the ratio of the time taken to the time the line itself needs for the
-// bytes that crossed it (1.0 is the ceiling; the rest is the tool's and the
-// bridge's turn-around).
+// through the tool's connection object and, below it, the bare framed link:
+// an RPC round trip on a line with no modelled speed (the tool's own cost
+// per call, acknowledgement included), and a long upload-like exchange on a
+// modelled 38400-baud line, reported as the ratio of the time taken to the
+// time the line itself needs for the bytes that crossed it (1.0 is the
+// ceiling; the rest is the tool's and the bridge's turn-around).
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <stdexcept>
 
+#include "e2e/harness.h"
+#include "ostrel/args.h"
+#include "ostrel/vorn.h"
 #include "sim/simulator.h"
 #include "vorn2proto/serial.h"
 #include "vorn2proto/vorn2.h"
@@ -106,5 +109,69 @@ void BM_ChunkExchangeAgainstLineCeiling(benchmark::State& state) {
     state.counters["ratio_to_line"] = ratio_sum / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_ChunkExchangeAgainstLineCeiling)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The connection object as a command gets it, on the harness's planted
+// profile and network.
+struct Connected {
+    std::unique_ptr<e2e::SimHarness> harness;
+    std::optional<ostrel::vorn::Vorn> vorn;
+};
+
+Connected connect(std::uint32_t baud) {
+    e2e::HarnessOptions options;
+    options.sim.baud = baud;
+    Connected c;
+    c.harness = std::make_unique<e2e::SimHarness>(options);
+    if (baud != 0) {
+        auto profile = c.harness->profile_for_sim();
+        std::get<ostrel::vorn_profile::SerialLink>(profile.link).speed = baud;
+        c.harness->plant(profile, c.harness->network_for_sim());
+    }
+    ostrel::cli::ArgMatches args;
+    args.set_values("rc", {c.harness->rcfile()});
+    args.set_values("profile", {"default"});
+    args.set_values("network", {"*profile*"});
+    auto vorn = ostrel::vorn::get_vorn(args);
+    if (!vorn) {
+        throw std::runtime_error(vorn.error().message());
+    }
+    c.vorn.emplace(std::move(*vorn));
+    return c;
+}
+
+void BM_VornCallVmStatZeroLatency(benchmark::State& state) {
+    Connected c = connect(0);
+    for (auto _ : state) {
+        if (!c.vorn->call_vmstat("bridge", 10)) {
+            throw std::runtime_error("no answer from the simulator");
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_VornCallVmStatZeroLatency)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+void BM_VornChunkExchangeAgainstLineCeiling(benchmark::State& state) {
+    Connected c = connect(kModelledBaud);
+    std::vector<std::uint8_t> chunk(kChunk, 0x5A);
+    double ratio_sum = 0;
+    for (auto _ : state) {
+        std::size_t bytes_before = line_bytes(c.harness->sim());
+        auto started = std::chrono::steady_clock::now();
+        for (int i = 0; i < kChunksPerExchange; ++i) {
+            auto offset = static_cast<std::uint16_t>(i * kChunk);
+            auto answer = c.vorn->call_rpc_dwim(
+                "0a1b2c", {vorn2::DataType::CFunc{29}, vorn2::DataType::Int{offset}, vorn2::DataType::Str{chunk}},
+                vorn2::DataType::Str{{'t', 'e', 'l', 'l', 'V', 'm', 'S', 't', 'a', 't'}}, true, 2);
+            if (!answer || !*answer) {
+                throw std::runtime_error("chunk not acknowledged");
+            }
+        }
+        double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        double ceiling = 10.0 * static_cast<double>(line_bytes(c.harness->sim()) - bytes_before) / kModelledBaud;
+        ratio_sum += took / ceiling;
+    }
+    state.counters["ratio_to_line"] = ratio_sum / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_VornChunkExchangeAgainstLineCeiling)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
