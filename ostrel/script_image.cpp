@@ -1,12 +1,12 @@
 #include "ostrel/script_image.h"
 
 #include <bzlib.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <fmt/format.h>
 
 #include <array>
 #include <cerrno>
-#include <fstream>
-#include <iterator>
 #include <numeric>
 #include <system_error>
 
@@ -75,6 +75,28 @@ std::expected<std::vector<uint8_t>, std::string> decompress(std::span<uint8_t> i
     }
 }
 
+std::string errno_text(int code) { return std::error_code(code, std::generic_category()).message(); }
+
+std::expected<std::vector<uint8_t>, std::string> read_file(const std::filesystem::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::unexpected(errno_text(errno));
+    std::vector<uint8_t> bytes;
+    std::array<uint8_t, 65536> buf{};
+    while (true) {
+        const ssize_t n = ::read(fd, buf.data(), buf.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int err = errno;
+            ::close(fd);
+            return std::unexpected(errno_text(err));
+        }
+        if (n == 0) break;
+        bytes.insert(bytes.end(), buf.begin(), buf.begin() + n);
+    }
+    ::close(fd);
+    return bytes;
+}
+
 }  // namespace
 
 std::string_view script_image_key() { return OSTREL_SCRIPT_IMAGE_KEY; }
@@ -89,6 +111,14 @@ std::expected<std::vector<uint8_t>, std::string> unpack_script_image(std::vector
     LOG_DEBUG(LOG_TARGET, "Read {} bytes, decompressed", image->size());
     LOG_TRACE(LOG_TARGET, "DECOMPRESSED: {}", vorn2proto::log::hex(*image));
     return image;
+}
+
+std::expected<std::vector<uint8_t>, Error> read_script(const std::filesystem::path& path) {
+    auto file = read_file(path);
+    if (!file) return std::unexpected(Error(Error::Io{file.error()}));
+    auto image = unpack_script_image(std::move(*file), script_image_key());
+    if (!image) return std::unexpected(Error(Error::Io{image.error()}));
+    return std::move(*image);
 }
 
 }  // namespace ostrel::util

@@ -4,8 +4,13 @@
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 #include <openssl/provider.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <random>
+
+#include "ostrel/error.h"
 
 namespace ostrel::util {
 namespace {
@@ -113,6 +118,24 @@ TEST_F(ScriptImage, RefusesAnImageThatUnpacksBeyondTheLimit) {
     EXPECT_EQ(r.error(), "bzip2: decompressed image larger than 16777216 bytes");
     EXPECT_EQ(unpack_script_image(maker.make(std::vector<uint8_t>(MAX_SCRIPT_IMAGE, 0)), script_image_key())->size(),
               MAX_SCRIPT_IMAGE);
+}
+
+TEST_F(ScriptImage, ReadsTheFileWholeAndReportsIoErrors) {
+    const auto dir = std::filesystem::temp_directory_path() / ("ostrel-vrx-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const auto image = sample_image(500);
+    const auto file = maker.make(image);
+    std::ofstream(dir / "s.vrx", std::ios::binary).write(reinterpret_cast<const char*>(file.data()),
+                                                          static_cast<std::streamsize>(file.size()));
+    std::ofstream(dir / "empty.vrx");
+    EXPECT_EQ(read_script(dir / "s.vrx").value(), image);
+
+    const ostrel::Error missing = read_script(dir / "nosuch.vrx").error();
+    EXPECT_EQ(missing.message(), "io error");
+    EXPECT_EQ(missing.causes(), std::vector<std::string>{"No such file or directory"});
+    const ostrel::Error empty = read_script(dir / "empty.vrx").error();
+    EXPECT_EQ(empty.causes(), std::vector<std::string>{"decompression not finished but EOF reached"});
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
