@@ -16,8 +16,7 @@ using ostrel::vorn_profile::Profile;
 
 constexpr std::string_view PROFILE =
     R"({"name":"p","address":"","network":"n","link":{"Tcp":{"host":"h","port":1,"ssl":false,"username":"u","password":"p"}}})";
-constexpr std::string_view NETWORK =
-    R"(["n",4,7212,false,false,true,"k",1,5,2,2,50])";
+constexpr std::string_view NETWORK = R"(["n",4,7212,false,false,true,"k",1,5,2,2,50])";
 
 template <class Rec>
 void check(std::string_view text) {

@@ -49,14 +49,16 @@ std::string_view trim(std::string_view s) {
 }
 
 bool equals_ignoring_case(std::string_view a, std::string_view b) {
-    return std::ranges::equal(a, b, [](char x, char y) { return std::tolower(static_cast<unsigned char>(x)) ==
-                                                                std::tolower(static_cast<unsigned char>(y)); });
+    return std::ranges::equal(a, b, [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    });
 }
 
 bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 // The name=value pairs of a challenge; the later of two equal names counts.
-std::expected<std::map<std::string, std::string, std::less<>>, DigestError> read_parameters(std::string_view s) {
+std::expected<std::map<std::string, std::string, std::less<>>, DigestError> read_parameters(
+    std::string_view s) {
     const DigestError malformed("malformed challenge");
     std::map<std::string, std::string, std::less<>> params;
     size_t i = 0;
@@ -98,9 +100,12 @@ std::expected<void, DigestError> check_qop(std::string_view list) {
 
 const EVP_MD* evp_of(DigestHash hash) {
     switch (hash) {
-        case DigestHash::Md5: return EVP_md5();
-        case DigestHash::Sha256: return EVP_sha256();
-        case DigestHash::Sha512_256: return EVP_sha512_256();
+        case DigestHash::Md5:
+            return EVP_md5();
+        case DigestHash::Sha256:
+            return EVP_sha256();
+        case DigestHash::Sha512_256:
+            return EVP_sha512_256();
     }
     return nullptr;
 }
@@ -181,7 +186,8 @@ Reply read_reply(ReadWrite& link, vorn2proto::Clock& clock, std::vector<uint8_t>
     const auto start = clock.now();
     std::array<uint8_t, 256> buf{};
     while (!complete(bytes)) {
-        if (bytes.size() >= MAX_REPLY || clock.now() - start > REPLY_BUDGET) return {std::move(bytes), std::nullopt};
+        if (bytes.size() >= MAX_REPLY || clock.now() - start > REPLY_BUDGET)
+            return {std::move(bytes), std::nullopt};
         const auto n = link.read(buf);
         if (!n) return {std::move(bytes), n.error()};
         bytes.insert(bytes.end(), buf.begin(), buf.begin() + static_cast<std::ptrdiff_t>(*n));
@@ -193,7 +199,8 @@ std::expected<void, IoError> write_all(ReadWrite& link, std::string_view text) {
     auto data = std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size());
     while (!data.empty()) {
         const size_t n = TRY(link.write(data));
-        if (n == 0) return std::unexpected(IoError::custom(IoError::Kind::WriteZero, "failed to write whole buffer"));
+        if (n == 0)
+            return std::unexpected(IoError::custom(IoError::Kind::WriteZero, "failed to write whole buffer"));
         data = data.subspan(n);
     }
     return link.flush();
@@ -201,7 +208,8 @@ std::expected<void, IoError> write_all(ReadWrite& link, std::string_view text) {
 
 std::string connect_request(std::array<uint8_t, 3> address) {
     return fmt::format(
-        "CONNECT localhost:48625 HTTP/1.0\r\nHost: localhost\r\nUser-Agent: VORN Connect ({:02x}{:02x}{:02x})\r\n\r\n",
+        "CONNECT localhost:48625 HTTP/1.0\r\nHost: localhost\r\nUser-Agent: VORN Connect "
+        "({:02x}{:02x}{:02x})\r\n\r\n",
         address[0], address[1], address[2]);
 }
 
@@ -240,7 +248,8 @@ std::expected<std::vector<uint8_t>, Error> read_confirmation(ReadWrite& link, vo
             return std::unexpected(Error(Error::Kind::ReadResponse, reply.stopped_by->message()));
         const std::string text = decode_lossy(reply.bytes);
         const auto lines = split_lines(text);
-        return std::unexpected(Error(Error::Kind::NotEstablished, lines.empty() ? "" : std::string(lines.front())));
+        return std::unexpected(
+            Error(Error::Kind::NotEstablished, lines.empty() ? "" : std::string(lines.front())));
     }
     size_t rest = reply.bytes.size();
     if (const auto end = header_end(reply.bytes, at)) {
@@ -266,7 +275,8 @@ std::expected<DigestChallenge, DigestError> parse_challenge(std::string_view tex
     DigestChallenge c;
     if (const auto* a = get("algorithm")) {
         const auto it = std::ranges::find(ALGORITHMS, std::string_view(*a), &Algorithm::name);
-        if (it == ALGORITHMS.end()) return std::unexpected(DigestError(fmt::format("unsupported algorithm: {}", *a)));
+        if (it == ALGORITHMS.end())
+            return std::unexpected(DigestError(fmt::format("unsupported algorithm: {}", *a)));
         c.hash = it->hash;
         c.sess = it->sess;
     }
@@ -302,7 +312,8 @@ std::expected<std::string, DigestError> answer_challenge(const DigestChallenge& 
     const std::string response =
         c.qop ? TRY(h(fmt::format("{}:{}:{}:{}:auth:{}", ha1, c.nonce, NONCE_COUNT, r.cnonce, ha2)))
               : TRY(h(fmt::format("{}:{}:{}", ha1, c.nonce, ha2)));
-    const std::string user = c.userhash ? TRY(h(fmt::format("{}:{}", r.username, c.realm))) : std::string(r.username);
+    const std::string user =
+        c.userhash ? TRY(h(fmt::format("{}:{}", r.username, c.realm))) : std::string(r.username);
 
     std::vector<std::string> items{quoted_item("username", user), quoted_item("realm", c.realm),
                                    quoted_item("nonce", c.nonce), quoted_item("uri", r.uri)};
@@ -314,9 +325,8 @@ std::expected<std::string, DigestError> answer_challenge(const DigestChallenge& 
     items.push_back(quoted_item("response", response));
     if (c.opaque) items.push_back(quoted_item("opaque", *c.opaque));
     if (c.qop || c.hash != DigestHash::Md5) {
-        const auto it = std::ranges::find_if(ALGORITHMS, [&](const Algorithm& a) {
-            return a.hash == c.hash && a.sess == c.sess;
-        });
+        const auto it = std::ranges::find_if(
+            ALGORITHMS, [&](const Algorithm& a) { return a.hash == c.hash && a.sess == c.sess; });
         items.push_back(fmt::format("algorithm={}", it->name));
     }
     if (c.userhash) items.push_back("userhash=true");
@@ -327,14 +337,22 @@ std::expected<std::string, DigestError> answer_challenge(const DigestChallenge& 
 
 std::string Error::message() const {
     switch (kind_) {
-        case Kind::SendConnect: return "Could not send connect request";
-        case Kind::Io: return "io error";
-        case Kind::NotEnoughLines: return "Did not contain enough lines";
-        case Kind::ParseHeader: return "Could not parse header";
-        case Kind::FigureResponse: return "Could not figure out response";
-        case Kind::SendAuth: return "Could not send auth response";
-        case Kind::ReadResponse: return "Could not read response";
-        case Kind::NotEstablished: return "The proxy did not establish the connection";
+        case Kind::SendConnect:
+            return "Could not send connect request";
+        case Kind::Io:
+            return "io error";
+        case Kind::NotEnoughLines:
+            return "Did not contain enough lines";
+        case Kind::ParseHeader:
+            return "Could not parse header";
+        case Kind::FigureResponse:
+            return "Could not figure out response";
+        case Kind::SendAuth:
+            return "Could not send auth response";
+        case Kind::ReadResponse:
+            return "Could not read response";
+        case Kind::NotEstablished:
+            return "The proxy did not establish the connection";
     }
     return {};
 }
@@ -351,10 +369,11 @@ std::optional<std::string> random_cnonce() {
 }
 
 std::expected<std::vector<uint8_t>, Error> handshake(ReadWrite& link, const vorn_profile::TcpLink& login,
-                                                     std::array<uint8_t, 3> own_address, vorn2proto::Clock& clock,
-                                                     const CnonceSource& cnonce) {
+                                                     std::array<uint8_t, 3> own_address,
+                                                     vorn2proto::Clock& clock, const CnonceSource& cnonce) {
     if (login.ssl)
-        LOG_WARN(LOG_TARGET, "The profile asks for ssl, which is not supported: the link to {}:{} is not encrypted",
+        LOG_WARN(LOG_TARGET,
+                 "The profile asks for ssl, which is not supported: the link to {}:{} is not encrypted",
                  login.host, login.port);
     if (auto sent = write_all(link, connect_request(own_address)); !sent)
         return std::unexpected(Error(Error::Kind::SendConnect, sent.error().message()));
@@ -365,10 +384,12 @@ std::expected<std::vector<uint8_t>, Error> handshake(ReadWrite& link, const vorn
     if (!challenge) return std::unexpected(Error(Error::Kind::ParseHeader, challenge.error().message()));
 
     const auto client_nonce = cnonce();
-    if (!client_nonce) return std::unexpected(Error(Error::Kind::FigureResponse, "no random bytes for the client nonce"));
-    const auto credentials = answer_challenge(
-        *challenge, {login.username, login.password, "CONNECT", "/", *client_nonce});
-    if (!credentials) return std::unexpected(Error(Error::Kind::FigureResponse, credentials.error().message()));
+    if (!client_nonce)
+        return std::unexpected(Error(Error::Kind::FigureResponse, "no random bytes for the client nonce"));
+    const auto credentials =
+        answer_challenge(*challenge, {login.username, login.password, "CONNECT", "/", *client_nonce});
+    if (!credentials)
+        return std::unexpected(Error(Error::Kind::FigureResponse, credentials.error().message()));
     // The answer line is derived from the password: it is sent, never logged.
     if (auto sent = write_all(link, fmt::format("Authorization: {}\r\n", *credentials)); !sent)
         return std::unexpected(Error(Error::Kind::SendAuth, sent.error().message()));

@@ -12,8 +12,8 @@
 #include <expected>
 #include <functional>
 #include <memory>
-#include <span>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,12 +28,12 @@ namespace ostrel::proxy {
 
 // Why a challenge cannot be used or answered.
 class DigestError {
-public:
+  public:
     explicit DigestError(std::string text) : text_(std::move(text)) {}
     std::string message() const { return text_; }
     std::vector<std::string> causes() const { return {}; }
 
-private:
+  private:
     std::string text_;
 };
 
@@ -63,12 +63,13 @@ struct DigestRequest {
 // The credentials text ("Digest username=..., ..., response=...") for nonce
 // count 1. A user name, realm, nonce or opaque value holding CR, LF or NUL is
 // refused: it would end the header line early.
-std::expected<std::string, DigestError> answer_challenge(const DigestChallenge& challenge, const DigestRequest& request);
+std::expected<std::string, DigestError> answer_challenge(const DigestChallenge& challenge,
+                                                         const DigestRequest& request);
 
 // ---- the handshake ----
 
 class Error {
-public:
+  public:
     enum class Kind {
         SendConnect,     // "Could not send connect request"
         Io,              // "io error": the challenge could not be read
@@ -86,7 +87,7 @@ public:
     std::string message() const;
     std::vector<std::string> causes() const;
 
-private:
+  private:
     Kind kind_;
     std::string cause_;
 };
@@ -105,13 +106,14 @@ inline constexpr std::chrono::seconds REPLY_BUDGET{1};
 // confirmation: they belong to the framed link.
 std::expected<std::vector<uint8_t>, Error> handshake(vorn2proto::serial::ReadWrite& link,
                                                      const vorn_profile::TcpLink& login,
-                                                     std::array<uint8_t, 3> own_address, vorn2proto::Clock& clock,
+                                                     std::array<uint8_t, 3> own_address,
+                                                     vorn2proto::Clock& clock,
                                                      const CnonceSource& cnonce = random_cnonce);
 
 // A byte link that first gives back bytes already received (those that came
 // with the proxy's confirmation), then reads from the link it wraps.
 class PrefetchedLink final : public vorn2proto::serial::ReadWrite {
-public:
+  public:
     PrefetchedLink(std::unique_ptr<vorn2proto::serial::ReadWrite> inner, std::vector<uint8_t> pending)
         : inner_(std::move(inner)), pending_(std::move(pending)) {}
 
@@ -124,7 +126,7 @@ public:
         return inner_->set_baud_rate(baud);
     }
 
-private:
+  private:
     std::unique_ptr<vorn2proto::serial::ReadWrite> inner_;
     std::vector<uint8_t> pending_;
 };

@@ -23,7 +23,8 @@ constexpr std::string_view INVALID_NUMBER = "invalid number";
 constexpr std::string_view INVALID_ESCAPE = "invalid escape";
 constexpr std::string_view TRAILING_CHARACTERS = "trailing characters";
 constexpr std::string_view TRAILING_COMMA = "trailing comma";
-constexpr std::string_view CONTROL_IN_STRING = "control character (\\u0000-\\u001F) found while parsing a string";
+constexpr std::string_view CONTROL_IN_STRING =
+    "control character (\\u0000-\\u001F) found while parsing a string";
 
 bool is_digit(uint8_t c) { return c >= '0' && c <= '9'; }
 
@@ -62,7 +63,7 @@ size_t utf8_char_length(std::string_view s) {
     if (c >= 0xC2 && c <= 0xDF) return cont(1) ? 2 : 0;
     if (c >= 0xE0 && c <= 0xEF) {
         if (!cont(1) || !cont(2)) return 0;
-        if (c == 0xE0 && b(1) < 0xA0) return 0;  // overlong
+        if (c == 0xE0 && b(1) < 0xA0) return 0;   // overlong
         if (c == 0xED && b(1) >= 0xA0) return 0;  // surrogate
         return 3;
     }
@@ -108,7 +109,7 @@ std::string format_float(double v) {
     std::from_chars(sci.data() + e + (sci[e + 1] == '+' ? 2 : 1), sci.data() + sci.size(), exp);
     const int length = static_cast<int>(digits.size());
     const int k = exp - length + 1;  // power of ten of the last digit
-    const int kk = length + k;        // position of the decimal point
+    const int kk = length + k;       // position of the decimal point
     std::string out = sign;
     if (k >= 0 && kk <= 16) {
         out += digits + std::string(k, '0') + ".0";
@@ -144,16 +145,31 @@ std::string debug_quote(std::string_view text) {
         }
         text.remove_prefix(1);
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            case '\0': out += "\\0"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\0':
+                out += "\\0";
+                break;
             default:
-                if (n == 0) out += fmt::format("\\x{:02x}", c);
-                else if (c < 0x20 || c == 0x7F) out += fmt::format("\\u{{{:x}}}", c);
-                else out += static_cast<char>(c);
+                if (n == 0)
+                    out += fmt::format("\\x{:02x}", c);
+                else if (c < 0x20 || c == 0x7F)
+                    out += fmt::format("\\u{{{:x}}}", c);
+                else
+                    out += static_cast<char>(c);
         }
     }
     return out + "\"";
@@ -231,8 +247,14 @@ Parsed<uint16_t> Reader::decode_hex_escape() {
 Parsed<void> Reader::parse_escape(std::string* out) {
     const auto c = next();
     if (!c) return std::unexpected(error(std::string(EOF_STRING)));
-    static constexpr std::array<std::pair<char, char>, 8> SIMPLE{
-        {{'"', '"'}, {'\\', '\\'}, {'/', '/'}, {'b', '\b'}, {'f', '\f'}, {'n', '\n'}, {'r', '\r'}, {'t', '\t'}}};
+    static constexpr std::array<std::pair<char, char>, 8> SIMPLE{{{'"', '"'},
+                                                                  {'\\', '\\'},
+                                                                  {'/', '/'},
+                                                                  {'b', '\b'},
+                                                                  {'f', '\f'},
+                                                                  {'n', '\n'},
+                                                                  {'r', '\r'},
+                                                                  {'t', '\t'}}};
     for (const auto& [escape, byte] : SIMPLE) {
         if (*c == static_cast<uint8_t>(escape)) {
             if (out) *out += byte;
@@ -242,8 +264,7 @@ Parsed<void> Reader::parse_escape(std::string* out) {
     if (*c != 'u') return std::unexpected(error(std::string(INVALID_ESCAPE)));
     const uint16_t n1 = TRY(decode_hex_escape());
     if (!out) return {};
-    if (n1 >= 0xDC00 && n1 <= 0xDFFF)
-        return std::unexpected(error("lone leading surrogate in hex escape"));
+    if (n1 >= 0xDC00 && n1 <= 0xDFFF) return std::unexpected(error("lone leading surrogate in hex escape"));
     if (n1 < 0xD800 || n1 > 0xDBFF) {
         append_utf8(*out, n1);
         return {};
@@ -285,8 +306,10 @@ Parsed<void> Reader::ignore_str() {
         const auto c = next();
         if (!c) return std::unexpected(error(std::string(EOF_STRING)));
         if (*c == '"') return {};
-        if (*c == '\\') TRY(parse_escape(nullptr));
-        else if (*c < 0x20) return std::unexpected(error(std::string(CONTROL_IN_STRING)));
+        if (*c == '\\')
+            TRY(parse_escape(nullptr));
+        else if (*c < 0x20)
+            return std::unexpected(error(std::string(CONTROL_IN_STRING)));
     }
 }
 
@@ -355,13 +378,28 @@ Failure Reader::peek_invalid_type(std::string_view expected) {
     const uint8_t c = peek_or_null();
     auto describe = [&]() -> Parsed<std::string> {
         switch (c) {
-            case 'n': eat(); TRY(parse_ident("ull")); return "null";
-            case 't': eat(); TRY(parse_ident("rue")); return "boolean `true`";
-            case 'f': eat(); TRY(parse_ident("alse")); return "boolean `false`";
-            case '-': eat(); return TRY(parse_number(false)).describe();
-            case '"': eat(); return "string " + debug_quote(TRY(parse_str()));
-            case '[': return "sequence";
-            case '{': return "map";
+            case 'n':
+                eat();
+                TRY(parse_ident("ull"));
+                return "null";
+            case 't':
+                eat();
+                TRY(parse_ident("rue"));
+                return "boolean `true`";
+            case 'f':
+                eat();
+                TRY(parse_ident("alse"));
+                return "boolean `false`";
+            case '-':
+                eat();
+                return TRY(parse_number(false)).describe();
+            case '"':
+                eat();
+                return "string " + debug_quote(TRY(parse_str()));
+            case '[':
+                return "sequence";
+            case '{':
+                return "map";
             default:
                 if (is_digit(c)) return TRY(parse_number(true)).describe();
                 return std::unexpected(peek_error(std::string(EXPECTED_VALUE)));
@@ -401,7 +439,8 @@ Parsed<uint64_t> Reader::read_unsigned(uint64_t max, std::string_view type) {
         return std::unexpected(fix_position(Failure{invalid_type(n.describe(), type)}));
     const auto* u = std::get_if<uint64_t>(&n.value);
     if (!u || *u > max)
-        return std::unexpected(fix_position(Failure{fmt::format("invalid value: {}, expected {}", n.describe(), type)}));
+        return std::unexpected(
+            fix_position(Failure{fmt::format("invalid value: {}, expected {}", n.describe(), type)}));
     return *u;
 }
 
@@ -443,8 +482,8 @@ Parsed<void> Reader::visit_seq(std::string_view type, std::span<const std::strin
     for (size_t i = 0; i < fields.size(); ++i) {
         auto c = skip_whitespace();
         if (c == ']')
-            return std::unexpected(Failure{
-                fmt::format("invalid length {}, expected struct {} with {} elements", i, type, fields.size())});
+            return std::unexpected(Failure{fmt::format(
+                "invalid length {}, expected struct {} with {} elements", i, type, fields.size())});
         if (c == ',' && i > 0) {
             eat();
             c = skip_whitespace();
@@ -584,13 +623,31 @@ Parsed<void> Reader::ignore_value() {
         if (!c) return std::unexpected(peek_error(std::string(EOF_VALUE)));
         std::optional<uint8_t> opened;
         switch (*c) {
-            case 'n': eat(); TRY(parse_ident("ull")); break;
-            case 't': eat(); TRY(parse_ident("rue")); break;
-            case 'f': eat(); TRY(parse_ident("alse")); break;
-            case '-': eat(); TRY(ignore_number()); break;
-            case '"': eat(); TRY(ignore_str()); break;
+            case 'n':
+                eat();
+                TRY(parse_ident("ull"));
+                break;
+            case 't':
+                eat();
+                TRY(parse_ident("rue"));
+                break;
+            case 'f':
+                eat();
+                TRY(parse_ident("alse"));
+                break;
+            case '-':
+                eat();
+                TRY(ignore_number());
+                break;
+            case '"':
+                eat();
+                TRY(ignore_str());
+                break;
             case '[':
-            case '{': eat(); opened = *c; break;
+            case '{':
+                eat();
+                opened = *c;
+                break;
             default:
                 if (!is_digit(*c)) return std::unexpected(peek_error(std::string(EXPECTED_VALUE)));
                 TRY(ignore_number());
@@ -617,7 +674,8 @@ Parsed<void> Reader::ignore_value() {
             const bool closes = (*d == ']' && frame == '[') || (*d == '}' && frame == '{');
             if (!closes) {
                 if (accept_comma)
-                    return std::unexpected(peek_error(frame == '[' ? "expected `,` or `]`" : "expected `,` or `}`"));
+                    return std::unexpected(
+                        peek_error(frame == '[' ? "expected `,` or `]`" : "expected `,` or `}`"));
                 break;
             }
             eat();

@@ -33,7 +33,7 @@ template <class T>
 using Parsed = std::expected<T, Failure>;
 
 class Reader {
-public:
+  public:
     // Reads field `index` of a record (or the payload of variant `index`) from the reader.
     using ReadPart = std::function<Parsed<void>(size_t index, Reader&)>;
 
@@ -51,7 +51,7 @@ public:
     // Only whitespace may follow the value.
     Parsed<void> end();
 
-private:
+  private:
     struct Number;
 
     std::optional<uint8_t> peek() const;

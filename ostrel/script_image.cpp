@@ -2,8 +2,8 @@
 
 #include <bzlib.h>
 #include <fcntl.h>
-#include <unistd.h>
 #include <fmt/format.h>
+#include <unistd.h>
 
 #include <array>
 #include <cerrno>
@@ -42,17 +42,22 @@ void rc4_in_place(std::span<uint8_t> data, std::string_view key) {
 
 std::string bz_error_text(int code) {
     switch (code) {
-        case BZ_DATA_ERROR_MAGIC: return "bzip2: bz2 header missing";
-        case BZ_DATA_ERROR: return "bzip2: invalid data";
-        case BZ_MEM_ERROR: return "bzip2: out of memory";
-        default: return "bzip2: unexpected error " + std::to_string(code);
+        case BZ_DATA_ERROR_MAGIC:
+            return "bzip2: bz2 header missing";
+        case BZ_DATA_ERROR:
+            return "bzip2: invalid data";
+        case BZ_MEM_ERROR:
+            return "bzip2: out of memory";
+        default:
+            return "bzip2: unexpected error " + std::to_string(code);
     }
 }
 
 // One bzip2 stream; whatever follows its end is ignored.
 std::expected<std::vector<uint8_t>, std::string> decompress(std::span<uint8_t> input) {
     bz_stream strm{};
-    if (const int rc = BZ2_bzDecompressInit(&strm, 0, 0); rc != BZ_OK) return std::unexpected(bz_error_text(rc));
+    if (const int rc = BZ2_bzDecompressInit(&strm, 0, 0); rc != BZ_OK)
+        return std::unexpected(bz_error_text(rc));
     struct End {
         bz_stream* s;
         ~End() { BZ2_bzDecompressEnd(s); }
@@ -68,10 +73,12 @@ std::expected<std::vector<uint8_t>, std::string> decompress(std::span<uint8_t> i
         const size_t produced = buf.size() - strm.avail_out;
         out.insert(out.end(), buf.begin(), buf.begin() + static_cast<std::ptrdiff_t>(produced));
         if (out.size() > MAX_SCRIPT_IMAGE)
-            return std::unexpected(fmt::format("bzip2: decompressed image larger than {} bytes", MAX_SCRIPT_IMAGE));
+            return std::unexpected(
+                fmt::format("bzip2: decompressed image larger than {} bytes", MAX_SCRIPT_IMAGE));
         if (rc == BZ_STREAM_END) return out;
         if (rc != BZ_OK) return std::unexpected(bz_error_text(rc));
-        if (strm.avail_in == 0 && produced == 0) return std::unexpected("decompression not finished but EOF reached");
+        if (strm.avail_in == 0 && produced == 0)
+            return std::unexpected("decompression not finished but EOF reached");
     }
 }
 
@@ -101,7 +108,8 @@ std::expected<std::vector<uint8_t>, std::string> read_file(const std::filesystem
 
 std::string_view script_image_key() { return OSTREL_SCRIPT_IMAGE_KEY; }
 
-std::expected<std::vector<uint8_t>, std::string> unpack_script_image(std::vector<uint8_t> file, std::string_view key) {
+std::expected<std::vector<uint8_t>, std::string> unpack_script_image(std::vector<uint8_t> file,
+                                                                     std::string_view key) {
     LOG_DEBUG(LOG_TARGET, "Read {} bytes, encrypted", file.size());
     LOG_TRACE(LOG_TARGET, "ENCRYPTED: {}", vorn2proto::log::hex(file));
     rc4_in_place(file, key);

@@ -24,7 +24,8 @@ inline constexpr size_t MAX_SCRIPT_IMAGE = 16 * 1024 * 1024;
 
 // Deciphers the file's bytes with `key` and decompresses them; the text of
 // the decompressor's error on failure.
-std::expected<std::vector<uint8_t>, std::string> unpack_script_image(std::vector<uint8_t> file, std::string_view key);
+std::expected<std::vector<uint8_t>, std::string> unpack_script_image(std::vector<uint8_t> file,
+                                                                     std::string_view key);
 
 // Reads the VRX file whole and unpacks it with the script-image key; Io with
 // the read or decompression error beneath it on failure.

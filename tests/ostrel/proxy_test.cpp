@@ -1,13 +1,12 @@
 #include "ostrel/proxy.h"
 
 #include <arpa/inet.h>
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <fmt/format.h>
 
 #include <deque>
 #include <thread>
@@ -31,7 +30,8 @@ CnonceSource fixed_cnonce() {
 }
 
 std::string challenge_reply(std::string_view third_line) {
-    return fmt::format("HTTP/1.0 407 Proxy Authentication Required\r\nServer: test\r\n{}\r\n\r\n", third_line);
+    return fmt::format("HTTP/1.0 407 Proxy Authentication Required\r\nServer: test\r\n{}\r\n\r\n",
+                       third_line);
 }
 
 vorn_profile::TcpLink creds(std::string user = "ostrel", std::string password = "s3cret") {
@@ -48,7 +48,8 @@ TEST(Digest, AnswersTheRfcExamples) {
     const DigestRequest request{"Mufasa", "Circle of Life", "GET", "/dir/index.html",
                                 "f2/wE4q74E6zIJEtWaHKaf5wv/H5QzzpXusqGemxURZJ"};
     auto md5 = *challenge;
-    EXPECT_THAT(answer_challenge(md5, request).value(), HasSubstr(R"(response="8ca523f5e9506fed4657c9700eebdbec")"));
+    EXPECT_THAT(answer_challenge(md5, request).value(),
+                HasSubstr(R"(response="8ca523f5e9506fed4657c9700eebdbec")"));
     auto sha256 = *challenge;
     sha256.hash = DigestHash::Sha256;
     EXPECT_THAT(answer_challenge(sha256, request).value(),
@@ -90,9 +91,10 @@ TEST(Digest, RejectsUnusableChallenges) {
 // CONNECT request, sends the challenge reply, reads one line of answer (when
 // a result reply is scripted) and sends the result reply.
 class LoopbackProxy {
-public:
+  public:
     // A silent proxy reads the request, then holds the connection open without a word.
-    LoopbackProxy(std::string challenge, std::optional<std::string> result, bool silent = false) : silent_(silent) {
+    LoopbackProxy(std::string challenge, std::optional<std::string> result, bool silent = false)
+        : silent_(silent) {
         listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in addr{};
         addr.sin_family = AF_INET;
@@ -122,7 +124,7 @@ public:
         return answer_;
     }
 
-private:
+  private:
     void join() {
         if (thread_.joinable()) thread_.join();
     }
@@ -167,7 +169,8 @@ struct Login {
 };
 
 Login run_login(const std::string& challenge, std::optional<std::string> result,
-                vorn_profile::TcpLink account = creds(), std::array<uint8_t, 3> address = {0x00, 0x00, 0x10}) {
+                vorn_profile::TcpLink account = creds(),
+                std::array<uint8_t, 3> address = {0x00, 0x00, 0x10}) {
     LoopbackProxy proxy(challenge, std::move(result));
     vorn2proto::ManualClock clock;
     auto link = vorn2proto::serial::TcpLink::connect("127.0.0.1", proxy.port(), clock);
@@ -198,37 +201,42 @@ TEST_P(HandshakeAnswers, SendsTheExpectedAuthorization) {
 INSTANTIATE_TEST_SUITE_P(
     Challenges, HandshakeAnswers,
     ::testing::Values(
-        AnswerCase{"md5_with_qop", R"(WWW-Authenticate: Digest realm="vorn", nonce="abc123", qop="auth")",
-                   R"(Authorization: Digest username="ostrel", realm="vorn", nonce="abc123", uri="/", qop=auth, )"
-                   R"(nc=00000001, cnonce="0a1b2c3d4e5f60718293a4b5c6d7e8f9", )"
-                   R"(response="2ce17837473d5fecaecb2b6ac851d4f4", algorithm=MD5)"},
-        AnswerCase{"auth_int_only_answered_with_auth",
-                   R"(WWW-Authenticate: Digest realm="vorn", nonce="abc123", qop="auth-int")",
-                   R"(Authorization: Digest username="ostrel", realm="vorn", nonce="abc123", uri="/", qop=auth, )"
-                   R"(nc=00000001, cnonce="0a1b2c3d4e5f60718293a4b5c6d7e8f9", )"
-                   R"(response="2ce17837473d5fecaecb2b6ac851d4f4", algorithm=MD5)"},
+        AnswerCase{
+            "md5_with_qop", R"(WWW-Authenticate: Digest realm="vorn", nonce="abc123", qop="auth")",
+            R"(Authorization: Digest username="ostrel", realm="vorn", nonce="abc123", uri="/", qop=auth, )"
+            R"(nc=00000001, cnonce="0a1b2c3d4e5f60718293a4b5c6d7e8f9", )"
+            R"(response="2ce17837473d5fecaecb2b6ac851d4f4", algorithm=MD5)"},
+        AnswerCase{
+            "auth_int_only_answered_with_auth",
+            R"(WWW-Authenticate: Digest realm="vorn", nonce="abc123", qop="auth-int")",
+            R"(Authorization: Digest username="ostrel", realm="vorn", nonce="abc123", uri="/", qop=auth, )"
+            R"(nc=00000001, cnonce="0a1b2c3d4e5f60718293a4b5c6d7e8f9", )"
+            R"(response="2ce17837473d5fecaecb2b6ac851d4f4", algorithm=MD5)"},
         AnswerCase{"md5_short_form", R"(WWW-Authenticate: Digest realm="vorn", nonce="abc123", opaque="op")",
                    R"(Authorization: Digest username="ostrel", realm="vorn", nonce="abc123", uri="/", )"
                    R"(response="68880acdce70803bcb454e25df8250b6", opaque="op")"},
-        AnswerCase{"sha256_without_qop_names_algorithm",
-                   R"(WWW-Authenticate: Digest realm="vorn", nonce="abc123", algorithm=SHA-256)",
-                   R"(Authorization: Digest username="ostrel", realm="vorn", nonce="abc123", uri="/", )"
-                   R"(response="70056d993e7e393daf3538053ba34e50907e72f9c6b9d1a3debdda147986ad7e", algorithm=SHA-256)"},
-        AnswerCase{"sha512_256_sess_userhash",
-                   R"(Digest realm="vorn", nonce="abc123", qop=auth, algorithm=SHA-512-256-sess, userhash=true)",
-                   R"(Authorization: Digest username="2b7da266058ecc8db788f668153d1cb7a0181ea878d909c68a4209636e1716b0", )"
-                   R"(realm="vorn", nonce="abc123", uri="/", qop=auth, nc=00000001, )"
-                   R"(cnonce="0a1b2c3d4e5f60718293a4b5c6d7e8f9", )"
-                   R"(response="2dd86a90a021c9e52ad3ee65eecf586c0ffd3a3c08be157b114ac345c00b8aa9", )"
-                   R"(algorithm=SHA-512-256-sess, userhash=true)"}),
+        AnswerCase{
+            "sha256_without_qop_names_algorithm",
+            R"(WWW-Authenticate: Digest realm="vorn", nonce="abc123", algorithm=SHA-256)",
+            R"(Authorization: Digest username="ostrel", realm="vorn", nonce="abc123", uri="/", )"
+            R"(response="70056d993e7e393daf3538053ba34e50907e72f9c6b9d1a3debdda147986ad7e", algorithm=SHA-256)"},
+        AnswerCase{
+            "sha512_256_sess_userhash",
+            R"(Digest realm="vorn", nonce="abc123", qop=auth, algorithm=SHA-512-256-sess, userhash=true)",
+            R"(Authorization: Digest username="2b7da266058ecc8db788f668153d1cb7a0181ea878d909c68a4209636e1716b0", )"
+            R"(realm="vorn", nonce="abc123", uri="/", qop=auth, nc=00000001, )"
+            R"(cnonce="0a1b2c3d4e5f60718293a4b5c6d7e8f9", )"
+            R"(response="2dd86a90a021c9e52ad3ee65eecf586c0ffd3a3c08be157b114ac345c00b8aa9", )"
+            R"(algorithm=SHA-512-256-sess, userhash=true)"}),
     [](const auto& info) { return info.param.label; });
 
 TEST(Handshake, RequestCarriesTheOwnAddressInLowerCaseHex) {
     const auto login = run_login(challenge_reply(R"(WWW-Authenticate: Digest realm="r", nonce="n")"),
                                  std::string(OK_REPLY), creds(), {0xAB, 0xCD, 0xEF});
     ASSERT_TRUE(login.result);
-    EXPECT_EQ(login.request,
-              "CONNECT localhost:48625 HTTP/1.0\r\nHost: localhost\r\nUser-Agent: VORN Connect (abcdef)\r\n\r\n");
+    EXPECT_EQ(
+        login.request,
+        "CONNECT localhost:48625 HTTP/1.0\r\nHost: localhost\r\nUser-Agent: VORN Connect (abcdef)\r\n\r\n");
 }
 
 TEST(Handshake, EscapesQuotesAndBackslashesInTheAnswer) {
@@ -264,22 +272,25 @@ TEST_P(HandshakeFails, WithTheStepsError) {
 INSTANTIATE_TEST_SUITE_P(
     Steps, HandshakeFails,
     ::testing::Values(
-        FailureCase{"challenge_on_second_line", "HTTP/1.0 407 X\r\nWWW-Authenticate: Digest realm=\"r\", nonce=\"n\"\r\n\r\n",
+        FailureCase{"challenge_on_second_line",
+                    "HTTP/1.0 407 X\r\nWWW-Authenticate: Digest realm=\"r\", nonce=\"n\"\r\n\r\n",
                     std::nullopt, "u", Error::Kind::ParseHeader},
-        FailureCase{"challenge_on_fourth_line",
-                    "HTTP/1.0 407 X\r\nA: b\r\nC: d\r\nWWW-Authenticate: Digest realm=\"r\", nonce=\"n\"\r\n\r\n",
-                    std::nullopt, "u", Error::Kind::ParseHeader},
+        FailureCase{
+            "challenge_on_fourth_line",
+            "HTTP/1.0 407 X\r\nA: b\r\nC: d\r\nWWW-Authenticate: Digest realm=\"r\", nonce=\"n\"\r\n\r\n",
+            std::nullopt, "u", Error::Kind::ParseHeader},
         FailureCase{"header_name_in_lower_case",
                     challenge_reply(R"(www-authenticate: Digest realm="r", nonce="n")"), std::nullopt, "u",
                     Error::Kind::ParseHeader},
-        FailureCase{"too_few_lines", "HTTP/1.0 407 X\r\n\r\n", std::nullopt, "u", Error::Kind::NotEnoughLines},
+        FailureCase{"too_few_lines", "HTTP/1.0 407 X\r\n\r\n", std::nullopt, "u",
+                    Error::Kind::NotEnoughLines},
         FailureCase{"closed_without_reply", "", std::nullopt, "u", Error::Kind::NotEnoughLines},
-        FailureCase{"line_break_in_user_name", challenge_reply(R"(Digest realm="r", nonce="n")"), std::nullopt,
-                    "bob\r\nX-Admin: yes", Error::Kind::FigureResponse},
-        FailureCase{"control_in_realm", challenge_reply("Digest realm=\"r\rX\", nonce=\"n\""), std::nullopt, "u",
+        FailureCase{"line_break_in_user_name", challenge_reply(R"(Digest realm="r", nonce="n")"),
+                    std::nullopt, "bob\r\nX-Admin: yes", Error::Kind::FigureResponse},
+        FailureCase{"control_in_realm", challenge_reply("Digest realm=\"r\rX\", nonce=\"n\""), std::nullopt,
+                    "u", Error::Kind::FigureResponse},
+        FailureCase{"nul_in_nonce", challenge_reply("Digest realm=\"r\", nonce=\"n\0x\""s), std::nullopt, "u",
                     Error::Kind::FigureResponse},
-        FailureCase{"nul_in_nonce", challenge_reply("Digest realm=\"r\", nonce=\"n\0x\""s),
-                    std::nullopt, "u", Error::Kind::FigureResponse},
         FailureCase{"http_1_1", challenge_reply(R"(Digest realm="r", nonce="n")"),
                     "HTTP/1.1 200 Connection established\r\n\r\n", "u", Error::Kind::NotEstablished},
         FailureCase{"refused", challenge_reply(R"(Digest realm="r", nonce="n")"),
@@ -301,7 +312,7 @@ TEST(Handshake, SilentProxyIsAnIoError) {
 
 // A byte link that gives one scripted piece per read, then time-outs.
 class ScriptedLink final : public vorn2proto::serial::ReadWrite {
-public:
+  public:
     explicit ScriptedLink(std::deque<std::string> pieces) : pieces_(std::move(pieces)) {}
     std::expected<size_t, IoError> read(std::span<uint8_t> buf) override {
         if (pieces_.empty()) return std::unexpected(IoError::from_errno(EAGAIN));
@@ -321,7 +332,7 @@ public:
 
     std::string written;
 
-private:
+  private:
     std::deque<std::string> pieces_;
 };
 
@@ -333,7 +344,8 @@ TEST(Handshake, GathersSplitRepliesAndKeepsWhatFollowsTheConfirmation) {
     const auto rest = handshake(link, creds(), {0, 0, 0x10}, clock, fixed_cnonce());
     ASSERT_TRUE(rest) << rest.error().message();
     EXPECT_EQ(*rest, (std::vector<uint8_t>{0x7e, 0x01, 0x02}));
-    EXPECT_THAT(link.written, HasSubstr("Authorization: Digest username=\"ostrel\", realm=\"r\", nonce=\"n\""));
+    EXPECT_THAT(link.written,
+                HasSubstr("Authorization: Digest username=\"ostrel\", realm=\"r\", nonce=\"n\""));
 
     // The kept bytes come first out of the link handed on to the framed link.
     PrefetchedLink framed(std::make_unique<ScriptedLink>(std::deque<std::string>{"\x03"}), *rest);

@@ -19,7 +19,7 @@ namespace {
 // compressor and OpenSSL's own RC4, so a mistake shared with the reader
 // cannot pass unseen.
 class ImageMaker {
-public:
+  public:
     ImageMaker() {
         legacy_ = OSSL_PROVIDER_load(nullptr, "legacy");
         default_ = OSSL_PROVIDER_load(nullptr, "default");
@@ -36,8 +36,9 @@ public:
         std::vector<char> out(image.size() + image.size() / 100 + 600);
         auto len = static_cast<unsigned>(out.size());
         std::vector<char> in(image.begin(), image.end());
-        EXPECT_EQ(BZ2_bzBuffToBuffCompress(out.data(), &len, in.data(), static_cast<unsigned>(in.size()), 9, 0, 0),
-                  BZ_OK);
+        EXPECT_EQ(
+            BZ2_bzBuffToBuffCompress(out.data(), &len, in.data(), static_cast<unsigned>(in.size()), 9, 0, 0),
+            BZ_OK);
         return {out.begin(), out.begin() + len};
     }
 
@@ -47,20 +48,22 @@ public:
         int len = 0;
         EXPECT_EQ(EVP_EncryptInit_ex(ctx, rc4_, nullptr, nullptr, nullptr), 1);
         EXPECT_EQ(EVP_CIPHER_CTX_set_key_length(ctx, static_cast<int>(key.size())), 1);
-        EXPECT_EQ(EVP_EncryptInit_ex(ctx, nullptr, nullptr, reinterpret_cast<const unsigned char*>(key.data()), nullptr),
+        EXPECT_EQ(EVP_EncryptInit_ex(ctx, nullptr, nullptr,
+                                     reinterpret_cast<const unsigned char*>(key.data()), nullptr),
                   1);
         EXPECT_EQ(EVP_EncryptUpdate(ctx, out.data(), &len, data.data(), static_cast<int>(data.size())), 1);
         EVP_CIPHER_CTX_free(ctx);
         return out;
     }
 
-    std::vector<uint8_t> make(const std::vector<uint8_t>& image, const std::vector<uint8_t>& trailer = {}) const {
+    std::vector<uint8_t> make(const std::vector<uint8_t>& image,
+                              const std::vector<uint8_t>& trailer = {}) const {
         auto packed = compress(image);
         packed.insert(packed.end(), trailer.begin(), trailer.end());
         return encipher(packed, script_image_key());
     }
 
-private:
+  private:
     OSSL_PROVIDER* legacy_ = nullptr;
     OSSL_PROVIDER* default_ = nullptr;
     EVP_CIPHER* rc4_ = nullptr;
@@ -69,12 +72,13 @@ private:
 std::vector<uint8_t> sample_image(size_t size) {
     std::mt19937 rng(7);
     std::vector<uint8_t> image(size);
-    for (size_t i = 0; i < size; ++i) image[i] = i % 3 == 0 ? static_cast<uint8_t>(rng()) : static_cast<uint8_t>(i);
+    for (size_t i = 0; i < size; ++i)
+        image[i] = i % 3 == 0 ? static_cast<uint8_t>(rng()) : static_cast<uint8_t>(i);
     return image;
 }
 
 class ScriptImage : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (!maker.ready()) GTEST_SKIP() << "OpenSSL's legacy provider (RC4) is not installed";
     }
@@ -86,14 +90,16 @@ TEST_F(ScriptImage, KeyIsTheBuildSetting) { EXPECT_EQ(script_image_key(), OSTREL
 TEST_F(ScriptImage, UnpacksAnImageAndIgnoresBytesAfterTheStream) {
     const auto image = sample_image(20000);  // several 8 KiB output chunks
     EXPECT_EQ(unpack_script_image(maker.make(image), script_image_key()).value(), image);
-    EXPECT_EQ(unpack_script_image(maker.make(image, {1, 2, 3, 0x42, 0x5a, 0x68}), script_image_key()).value(), image);
+    EXPECT_EQ(unpack_script_image(maker.make(image, {1, 2, 3, 0x42, 0x5a, 0x68}), script_image_key()).value(),
+              image);
 }
 
 TEST_F(ScriptImage, FailuresCarryTheDecompressorsText) {
     const auto file = maker.make(sample_image(3000));
     auto damaged = maker.compress(sample_image(3000));
     damaged[damaged.size() / 2] ^= 0x55;
-    const std::vector<uint8_t> truncated(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(file.size() / 2));
+    const std::vector<uint8_t> truncated(file.begin(),
+                                         file.begin() + static_cast<std::ptrdiff_t>(file.size() / 2));
     const std::vector<uint8_t> plain_bzip2 = maker.compress(sample_image(10));  // not enciphered
 
     const std::vector<std::pair<std::vector<uint8_t>, std::string>> cases{
@@ -116,7 +122,8 @@ TEST_F(ScriptImage, RefusesAnImageThatUnpacksBeyondTheLimit) {
     const auto r = unpack_script_image(bomb, script_image_key());
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error(), "bzip2: decompressed image larger than 16777216 bytes");
-    EXPECT_EQ(unpack_script_image(maker.make(std::vector<uint8_t>(MAX_SCRIPT_IMAGE, 0)), script_image_key())->size(),
+    EXPECT_EQ(unpack_script_image(maker.make(std::vector<uint8_t>(MAX_SCRIPT_IMAGE, 0)), script_image_key())
+                  ->size(),
               MAX_SCRIPT_IMAGE);
 }
 
@@ -125,8 +132,8 @@ TEST_F(ScriptImage, ReadsTheFileWholeAndReportsIoErrors) {
     std::filesystem::create_directories(dir);
     const auto image = sample_image(500);
     const auto file = maker.make(image);
-    std::ofstream(dir / "s.vrx", std::ios::binary).write(reinterpret_cast<const char*>(file.data()),
-                                                          static_cast<std::streamsize>(file.size()));
+    std::ofstream(dir / "s.vrx", std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
     std::ofstream(dir / "empty.vrx");
     EXPECT_EQ(read_script(dir / "s.vrx").value(), image);
 

@@ -46,8 +46,9 @@ TEST(Records, AcceptsAnyKeyOrderArraysAndDropsUnknownKeys) {
     const auto reordered = Profile::from_json(
         R"( {"link":{"Serial":{"speed":9600,"device":"/dev/x"}},"comment":[1,{"a":null}],"network":"n","address":"","name":"p"} )");
     ASSERT_TRUE(reordered) << reordered.error().message();
-    EXPECT_EQ(reordered->serialize(),
-              R"({"name":"p","address":"","network":"n","link":{"Serial":{"device":"/dev/x","speed":9600}}})");
+    EXPECT_EQ(
+        reordered->serialize(),
+        R"({"name":"p","address":"","network":"n","link":{"Serial":{"device":"/dev/x","speed":9600}}})");
 
     const auto array = Profile::from_json(R"(["p","","n",{"Serial":["/dev/vorn1",9600]}])");
     ASSERT_TRUE(array) << array.error().message();
@@ -76,8 +77,10 @@ TEST_P(RecordsReject, WithTheReadersMessage) {
     const auto& c = GetParam();
     const std::string got = c.network ? Network::from_json(c.text).error().message()
                                       : Profile::from_json(c.text).error().message();
-    if (c.message.ends_with('*')) EXPECT_THAT(got, StartsWith(c.message.substr(0, c.message.size() - 1)));
-    else EXPECT_EQ(got, c.message);
+    if (c.message.ends_with('*'))
+        EXPECT_THAT(got, StartsWith(c.message.substr(0, c.message.size() - 1)));
+    else
+        EXPECT_EQ(got, c.message);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -94,9 +97,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadJson{"two_link_keys", false,
                 R"({"name":"p","address":"","network":"n","link":{"Serial":["d",1],"Tcp":[]}})",
                 "expected value at line 1 column 63"},
-        BadJson{"link_number", false, R"({"name":"p","address":"","network":"n","link":3})", "expected value*"},
-        BadJson{"missing_first_in_order", true, R"({"channel":4})", "missing field `name` at line 1 column 13"},
-        BadJson{"duplicate", false, R"({"name":"a","name":"b"})", "duplicate field `name` at line 1 column 18"},
+        BadJson{"link_number", false, R"({"name":"p","address":"","network":"n","link":3})",
+                "expected value*"},
+        BadJson{"missing_first_in_order", true, R"({"channel":4})",
+                "missing field `name` at line 1 column 13"},
+        BadJson{"duplicate", false, R"({"name":"a","name":"b"})",
+                "duplicate field `name` at line 1 column 18"},
         BadJson{"port_range", false, R"(["p","","n",{"Tcp":["h",65536,false,"u","pw"]}])",
                 "invalid value: integer `65536`, expected u16 at line 1 column 29"},
         BadJson{"bool_for_u32", false, R"(["p","","n",{"Serial":["/dev/x",true]}])",
@@ -107,7 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadJson{"string_for_bool", true, R"(["n",1,2,"yes"])",
                 "invalid type: string \"yes\", expected a boolean*"},
         BadJson{"null_for_string", true, R"([null])", "invalid type: null, expected a string*"},
-        BadJson{"not_a_record", true, "5", "invalid type: integer `5`, expected struct Network at line 1 column 1"},
+        BadJson{"not_a_record", true, "5",
+                "invalid type: integer `5`, expected struct Network at line 1 column 1"},
         BadJson{"eof_in_object", true, R"({"name":"n")", "EOF while parsing an object*"},
         BadJson{"eof_in_string", true, R"({"name":"n)", "EOF while parsing a string*"},
         BadJson{"empty", true, "", "EOF while parsing a value at line 1 column 0"},
@@ -121,16 +128,19 @@ INSTANTIATE_TEST_SUITE_P(
         BadJson{"leading_zero", true, R"(["n",01])", "invalid number*"},
         BadJson{"huge_float", true, R"(["n",1e999])", "number out of range*"},
         BadJson{"garbage_after", true, std::string(DEFAULT_NETWORK_JSON) + " x", "trailing characters*"},
-        BadJson{"second_line", true, "{\n\"name\": 1}", "invalid type: integer `1`, expected a string at line 2 column 9"}),
+        BadJson{"second_line", true, "{\n\"name\": 1}",
+                "invalid type: integer `1`, expected a string at line 2 column 9"}),
     [](const auto& info) { return info.param.label; });
 
 TEST(Records, DebugFormsLeaveOutPasswordAndKey) {
-    EXPECT_EQ(Profile::new_serial("default").debug(),
-              R"(Profile { name: "default", address: "", network: "default", link: Serial(SerialLink { device: "/dev/vorn1", speed: 38400 }) })");
-    EXPECT_EQ(Network::new_named("default").debug(),
-              "Network { name: \"default\", channel: 4, net_id: 7212, rpc_crc: false, packet_crc: false, "
-              "encryption: false, default_group: 1, default_ttl: 5, default_cb_timeout: 2, default_cb_retries: 2, "
-              "default_delay: 50 }");
+    EXPECT_EQ(
+        Profile::new_serial("default").debug(),
+        R"(Profile { name: "default", address: "", network: "default", link: Serial(SerialLink { device: "/dev/vorn1", speed: 38400 }) })");
+    EXPECT_EQ(
+        Network::new_named("default").debug(),
+        "Network { name: \"default\", channel: 4, net_id: 7212, rpc_crc: false, packet_crc: false, "
+        "encryption: false, default_group: 1, default_ttl: 5, default_cb_timeout: 2, default_cb_retries: 2, "
+        "default_delay: 50 }");
     auto tcp = Profile::new_tcp("t");
     std::get<TcpLink>(tcp.link).password = "hunter2secret";
     EXPECT_EQ(debug(tcp.link), R"(Tcp(TcpLink { host: "127.0.0.1", port: 8472, ssl: false, username: "" }))");
@@ -159,7 +169,7 @@ TEST(Records, PrettyDebugFormPutsOneFieldOnALine) {
 // ---- store -------------------------------------------------------------
 
 class TempDir {
-public:
+  public:
     TempDir() {
         std::string templ = (fs::temp_directory_path() / "ostrel-store-XXXXXX").string();
         path_ = mkdtemp(templ.data());
@@ -171,24 +181,28 @@ public:
     }
     const fs::path& path() const { return path_; }
 
-private:
+  private:
     fs::path path_;
 };
 
 // Points HOME at a directory for the length of a test, and puts it back.
 class HomeOverride {
-public:
+  public:
     explicit HomeOverride(const char* home) {
         if (const char* old = std::getenv("HOME")) saved_ = old;
-        if (home) setenv("HOME", home, 1);
-        else unsetenv("HOME");
+        if (home)
+            setenv("HOME", home, 1);
+        else
+            unsetenv("HOME");
     }
     ~HomeOverride() {
-        if (saved_) setenv("HOME", saved_->c_str(), 1);
-        else unsetenv("HOME");
+        if (saved_)
+            setenv("HOME", saved_->c_str(), 1);
+        else
+            unsetenv("HOME");
     }
 
-private:
+  private:
     std::optional<std::string> saved_;
 };
 
@@ -218,8 +232,10 @@ TEST(Store, FirstUseCreatesPrivateDirFileTablesAndDefaultRows) {
     ASSERT_TRUE(fs::exists(file));
     EXPECT_EQ(mode_of(home.path() / ".vorn"), 0700u);
     EXPECT_EQ(mode_of(file), 0600u);
-    EXPECT_EQ(sqlite_cli(file, "SELECT name, data FROM profile"), "default|" + std::string(DEFAULT_PROFILE_JSON) + "\n");
-    EXPECT_EQ(sqlite_cli(file, "SELECT name, data FROM network"), "default|" + std::string(DEFAULT_NETWORK_JSON) + "\n");
+    EXPECT_EQ(sqlite_cli(file, "SELECT name, data FROM profile"),
+              "default|" + std::string(DEFAULT_PROFILE_JSON) + "\n");
+    EXPECT_EQ(sqlite_cli(file, "SELECT name, data FROM network"),
+              "default|" + std::string(DEFAULT_NETWORK_JSON) + "\n");
 }
 
 TEST(Store, ExistingFileKeepsItsModeAndSecondOpenChangesNothing) {
@@ -262,10 +278,11 @@ TEST_P(UnusableDefault, IsRewrittenAtTheNextOpen) {
     EXPECT_EQ(read_network(*db, "default").value(), Network::new_named("default"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, UnusableDefault,
-                         ::testing::Values("UPDATE profile SET data = 'not json'; UPDATE network SET data = '{}'",
-                                           "DELETE FROM profile; DELETE FROM network",
-                                           "UPDATE profile SET data = 42; UPDATE network SET data = x'00'"));
+INSTANTIATE_TEST_SUITE_P(
+    Rows, UnusableDefault,
+    ::testing::Values("UPDATE profile SET data = 'not json'; UPDATE network SET data = '{}'",
+                      "DELETE FROM profile; DELETE FROM network",
+                      "UPDATE profile SET data = 42; UPDATE network SET data = x'00'"));
 
 TEST(Store, ReadsAndUpsertsByExactName) {
     TempDir dir;
@@ -296,7 +313,8 @@ TEST(Store, BadRowIsAParseError) {
     auto db = open_db(file.string()).value();
     const auto err = read_network(db, "x").error();
     EXPECT_EQ(err.message(), "parse/render error");
-    EXPECT_EQ(err.causes(), std::vector<std::string>{"invalid type: integer `1`, expected a string at line 1 column 9"});
+    EXPECT_EQ(err.causes(),
+              std::vector<std::string>{"invalid type: integer `1`, expected a string at line 1 column 9"});
 }
 
 TEST(Store, OpenFailures) {
@@ -304,7 +322,8 @@ TEST(Store, OpenFailures) {
     const auto missing_dir = dir.path() / "nosuch" / "rc.db";
     const auto err = open_db(missing_dir.string()).error();
     EXPECT_EQ(err.message(), "database error");
-    EXPECT_EQ(err.causes(), std::vector<std::string>{"unable to open database file: " + missing_dir.string()});
+    EXPECT_EQ(err.causes(),
+              std::vector<std::string>{"unable to open database file: " + missing_dir.string()});
     EXPECT_FALSE(fs::exists(dir.path() / "nosuch"));
 
     const auto junk = dir.path() / "junk.db";
