@@ -1,0 +1,200 @@
+#include "ostrel/interrupt.h"
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <limits>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+#include "vorn2proto/log.h"
+#include "vorn2proto/try.h"
+
+namespace ostrel::interrupt {
+
+namespace detail {
+
+struct Channel {
+    std::mutex mutex;
+    uint64_t pending = 0;
+    bool sender_alive = true;
+};
+
+}  // namespace detail
+
+namespace {
+
+constexpr std::string_view TARGET = "ostrel::interrupt";
+
+// The write end of the self-pipe, the only thing the signal handler touches.
+std::atomic<int> signal_pipe_write{-1};
+static_assert(std::atomic<int>::is_always_lock_free, "the signal handler needs a lock-free descriptor");
+
+extern "C" void on_sigint(int) {
+    const int saved = errno;
+    const char byte = 0;
+    const int fd = signal_pipe_write.load(std::memory_order_relaxed);
+    // A full pipe already holds enough wake-ups; the byte may be dropped.
+    if (fd >= 0) {
+        const ssize_t ignored = ::write(fd, &byte, 1);
+        (void)ignored;
+    }
+    errno = saved;
+}
+
+// The process-wide installed mark and the registered handler. Allocated once
+// and never freed: the detached thread uses the handler until the process ends.
+struct Notifier {
+    std::mutex mutex;
+    bool installed = false;
+    std::function<void()> handler;
+};
+
+Notifier& notifier() {
+    static Notifier* const instance = new Notifier;
+    return *instance;
+}
+
+void run_ctrl_c_thread(int read_fd, const std::function<void()>* handler) {
+    char buf[64];
+    for (;;) {
+        const ssize_t n = ::read(read_fd, buf, sizeof buf);
+        if (n > 0) {
+            for (ssize_t i = 0; i < n; ++i) (*handler)();
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        // The handler stays registered (and its channel connected), so waiting
+        // commands simply run to their time-outs.
+        LOG_ERROR(TARGET, "Ctrl-C notifier stopped: {}", n == 0 ? "signal pipe closed" : std::strerror(errno));
+        return;
+    }
+}
+
+void close_pipe(const int fds[2]) {
+    ::close(fds[0]);
+    ::close(fds[1]);
+}
+
+}  // namespace
+
+std::string Error::message() const {
+    switch (kind_) {
+        case Kind::System:
+            return "Ctrl-C error: Unexpected system error";
+        case Kind::MultipleHandlers:
+            return "Ctrl-C error: Ctrl-C signal handler already registered";
+    }
+    return "Ctrl-C error";
+}
+
+Sender::~Sender() {
+    if (!channel_) return;
+    const std::lock_guard lock(channel_->mutex);
+    channel_->sender_alive = false;
+}
+
+void Sender::send() {
+    const std::lock_guard lock(channel_->mutex);
+    ++channel_->pending;
+}
+
+Receiver::TryRecv Receiver::try_recv() {
+    const std::lock_guard lock(channel_->mutex);
+    if (channel_->pending > 0) {
+        --channel_->pending;
+        return TryRecv::Message;
+    }
+    return channel_->sender_alive ? TryRecv::Empty : TryRecv::Disconnected;
+}
+
+std::pair<Sender, Receiver> make_channel() {
+    auto channel = std::make_shared<detail::Channel>();
+    return {Sender(channel), Receiver(channel)};
+}
+
+std::expected<void, Error> set_handler(std::function<void()> handler) {
+    Notifier& n = notifier();
+    const std::lock_guard lock(n.mutex);
+    if (n.installed) return std::unexpected(Error(Error::Kind::MultipleHandlers));
+
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return std::unexpected(Error(Error::Kind::System));
+    // The handler must never block on a full pipe.
+    if (::fcntl(fds[1], F_SETFL, O_NONBLOCK) != 0) {
+        close_pipe(fds);
+        return std::unexpected(Error(Error::Kind::System));
+    }
+
+    signal_pipe_write.store(fds[1]);
+    struct sigaction action {};
+    action.sa_handler = on_sigint;
+    action.sa_flags = SA_RESTART;
+    ::sigemptyset(&action.sa_mask);
+    struct sigaction previous {};
+    if (::sigaction(SIGINT, &action, &previous) != 0) {
+        signal_pipe_write.store(-1);
+        close_pipe(fds);
+        return std::unexpected(Error(Error::Kind::System));
+    }
+
+    n.handler = std::move(handler);
+    try {
+        std::thread thread(run_ctrl_c_thread, fds[0], &n.handler);
+        ::pthread_setname_np(thread.native_handle(), "ctrl-c");
+        thread.detach();
+    } catch (const std::system_error&) {
+        ::sigaction(SIGINT, &previous, nullptr);
+        signal_pipe_write.store(-1);
+        close_pipe(fds);
+        n.handler = nullptr;
+        return std::unexpected(Error(Error::Kind::System));
+    }
+    n.installed = true;
+    return {};
+}
+
+std::expected<Receiver, Error> install_interrupt_handler() {
+    auto [sender, receiver] = make_channel();
+    auto shared = std::make_shared<Sender>(std::move(sender));
+    TRY(set_handler([shared] { shared->send(); }));
+    return std::move(receiver);
+}
+
+Poll poll_interrupt(Receiver& receiver, std::string_view log_target) {
+    switch (receiver.try_recv()) {
+        case Receiver::TryRecv::Message:
+            LOG_DEBUG(log_target, "Got interrupt");
+            return Poll::Interrupted;
+        case Receiver::TryRecv::Disconnected:
+            LOG_ERROR(log_target, "Got disconnected from our signal handler?");
+            return Poll::Disconnected;
+        case Receiver::TryRecv::Empty:
+            break;
+    }
+    return Poll::Nothing;
+}
+
+std::chrono::nanoseconds saturating_seconds(uint64_t seconds) {
+    constexpr uint64_t limit = uint64_t(std::chrono::nanoseconds::max().count() / 1'000'000'000);
+    if (seconds > limit) return std::chrono::nanoseconds::max();
+    return std::chrono::seconds(seconds);
+}
+
+WaitTimer::WaitTimer(vorn2proto::Clock& clock, std::optional<uint64_t> timeout_secs)
+    : clock_(&clock), start_(clock.now()) {
+    if (timeout_secs) timeout_ = saturating_seconds(*timeout_secs);
+}
+
+bool WaitTimer::timed_out() const {
+    if (!timeout_) return false;
+    return clock_->now() - start_ > *timeout_;
+}
+
+}  // namespace ostrel::interrupt

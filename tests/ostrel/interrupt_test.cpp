@@ -1,0 +1,143 @@
+#include "ostrel/interrupt.h"
+
+#include <dirent.h>
+#include <signal.h>
+
+#include <chrono>
+#include <fstream>
+#include <limits>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "vorn2proto/log_capture.h"
+
+namespace ostrel::interrupt {
+namespace {
+
+using namespace std::chrono_literals;
+using vorn2proto::log::Level;
+using TryRecv = Receiver::TryRecv;
+
+TEST(InterruptChannel, DeliversEveryMessageThenReportsTheGoneSender) {
+    auto [sender, receiver] = make_channel();
+    EXPECT_EQ(receiver.try_recv(), TryRecv::Empty);
+    sender.send();
+    sender.send();
+    EXPECT_EQ(receiver.try_recv(), TryRecv::Message);
+    {
+        Sender gone = std::move(sender);
+    }
+    // Queued messages come before the disconnection.
+    EXPECT_EQ(receiver.try_recv(), TryRecv::Message);
+    EXPECT_EQ(receiver.try_recv(), TryRecv::Disconnected);
+    EXPECT_EQ(receiver.try_recv(), TryRecv::Disconnected);
+}
+
+TEST(InterruptChannel, PollLogsEachOutcomeUnderTheCommandsTarget) {
+    vorn2proto::testing::LogCapture log;
+    auto [sender, receiver] = make_channel();
+    EXPECT_EQ(poll_interrupt(receiver, "ostrel::node"), Poll::Nothing);
+    EXPECT_TRUE(log.records().empty());
+
+    sender.send();
+    EXPECT_EQ(poll_interrupt(receiver, "ostrel::node"), Poll::Interrupted);
+    { Sender gone = std::move(sender); }
+    EXPECT_EQ(poll_interrupt(receiver, "ostrel::network"), Poll::Disconnected);
+
+    ASSERT_EQ(log.records().size(), 2u);
+    EXPECT_EQ(log.records()[0].level, Level::Debug);
+    EXPECT_EQ(log.records()[0].target, "ostrel::node");
+    EXPECT_EQ(log.records()[0].message, "Got interrupt");
+    EXPECT_EQ(log.records()[1].level, Level::Error);
+    EXPECT_EQ(log.records()[1].target, "ostrel::network");
+    EXPECT_EQ(log.records()[1].message, "Got disconnected from our signal handler?");
+    EXPECT_FALSE(ends_wait(Poll::Nothing));
+    EXPECT_TRUE(ends_wait(Poll::Interrupted));
+    EXPECT_TRUE(ends_wait(Poll::Disconnected));
+}
+
+TEST(WaitTimer, EndsOnlyWhenMoreThanTheTimeOutHasPassed) {
+    struct Case {
+        std::optional<uint64_t> timeout;
+        std::chrono::nanoseconds elapsed;
+        bool timed_out;
+    };
+    const Case cases[] = {
+        {0, 0ns, false},
+        {0, 1ns, true},
+        {5, 5s, false},
+        {5, 5s + 1ns, true},
+        {std::nullopt, 1000h, false},
+        // Too large for the clock: saturates instead of wrapping to a past time-out.
+        {std::numeric_limits<uint64_t>::max(), 1000h, false},
+        {uint64_t(1) << 62, 1000h, false},
+    };
+    for (const auto& c : cases) {
+        vorn2proto::ManualClock clock;
+        const WaitTimer timer(clock, c.timeout);
+        clock.advance(c.elapsed);
+        EXPECT_EQ(timer.timed_out(), c.timed_out)
+            << "timeout " << (c.timeout ? std::to_string(*c.timeout) : "none") << ", elapsed " << c.elapsed.count();
+    }
+    EXPECT_EQ(saturating_seconds(std::numeric_limits<uint64_t>::max()), std::chrono::nanoseconds::max());
+    EXPECT_EQ(saturating_seconds(7), 7s);
+}
+
+bool has_thread_named(const std::string& name) {
+    DIR* dir = ::opendir("/proc/self/task");
+    if (!dir) return false;
+    bool found = false;
+    while (const dirent* entry = ::readdir(dir)) {
+        std::ifstream comm(std::string("/proc/self/task/") + entry->d_name + "/comm");
+        std::string line;
+        if (std::getline(comm, line) && line == name) found = true;
+    }
+    ::closedir(dir);
+    return found;
+}
+
+// Waits for the "ctrl-c" thread to pass a signal on; it runs on its own, so
+// the message arrives a little after the signal.
+TryRecv receive_soon(Receiver& receiver) {
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    TryRecv got = receiver.try_recv();
+    while (got == TryRecv::Empty && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::yield();
+        got = receiver.try_recv();
+    }
+    return got;
+}
+
+// One installation per process: everything about the real handler is here.
+TEST(InterruptHandler, TurnsEverySigintIntoOneMessageOnceInstalled) {
+    auto receiver = install_interrupt_handler();
+    ASSERT_TRUE(receiver.has_value()) << receiver.error().message();
+    EXPECT_TRUE(has_thread_named("ctrl-c"));
+
+    // The process survives the signals; each becomes one message.
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(::raise(SIGINT), 0);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(receive_soon(*receiver), TryRecv::Message);
+    EXPECT_EQ(receiver->try_recv(), TryRecv::Empty);
+
+    struct sigaction current {};
+    ASSERT_EQ(::sigaction(SIGINT, nullptr, &current), 0);
+    EXPECT_TRUE(current.sa_flags & SA_RESTART);
+
+    auto second = install_interrupt_handler();
+    ASSERT_FALSE(second.has_value());
+    EXPECT_EQ(second.error().kind(), Error::Kind::MultipleHandlers);
+    EXPECT_EQ(second.error().message(), "Ctrl-C error: Ctrl-C signal handler already registered");
+    // The refused installation leaves the first one working.
+    ASSERT_EQ(::raise(SIGINT), 0);
+    EXPECT_EQ(receive_soon(*receiver), TryRecv::Message);
+}
+
+TEST(InterruptError, Texts) {
+    EXPECT_EQ(Error(Error::Kind::System).message(), "Ctrl-C error: Unexpected system error");
+    EXPECT_TRUE(Error(Error::Kind::System).causes().empty());
+}
+
+}  // namespace
+}  // namespace ostrel::interrupt
