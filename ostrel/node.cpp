@@ -1,13 +1,19 @@
 #include "ostrel/node.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <optional>
 #include <string>
 
+#include "ostrel/expect.h"
 #include "ostrel/firmware.h"
+#include "ostrel/output.h"
 #include "ostrel/redact.h"
 #include "ostrel/rpc.h"
 #include "ostrel/script.h"
+#include "ostrel/util.h"
+#include "ostrel/vorn.h"
 #include "vorn2proto/log.h"
 
 namespace ostrel::node {
@@ -130,8 +136,37 @@ Result<> nvparam(std::string_view, const cli::ArgMatches&) {
 
 // ---- expect ----
 
-Result<> expect(std::string_view, const cli::ArgMatches&) {
-    return std::unexpected(Error("`node expect` is not available yet"));
+namespace {
+
+bool is_bridge(std::string_view target) {
+    constexpr std::string_view word = "bridge";
+    return target.size() == word.size() &&
+           std::equal(target.begin(), target.end(), word.begin(),
+                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+}
+
+// The sender text an RPC must come from: the target as written, lower-cased,
+// except "bridge", which stands for the bridge's own address and is asked of
+// it before the wait starts (no RPC could come from the word itself).
+Result<std::string> expected_sender(vorn::Vorn& vorn, std::string_view target) {
+    if (is_bridge(target)) return expect::address_text(TRY(util::resolve_target_addr(vorn, target)));
+    std::string text(target);
+    for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+}  // namespace
+
+Result<> expect(std::string_view target, const cli::ArgMatches& args) {
+    vorn::Vorn vorn = TRY(vorn::get_vorn(args));
+    const std::string func_re = TRY(util::arg_value(args, "func_re"));
+    const auto pattern = TRY(expect::compile_pattern(func_re));
+    const uint64_t timeout = TRY(util::parse_unsigned<uint64_t>(TRY(util::arg_value(args, "timeout"))));
+    const std::string sender = TRY(expected_sender(vorn, target));
+    const auto heard = TRY(expect::wait_for_rpc(vorn, *pattern, sender, timeout, TARGET));
+    if (!heard)
+        return std::unexpected(Error(fmt::format("Timed out while expecting RPC matching {} from {}", func_re, target)));
+    return output::print_json(nlohmann::json(util::datatype_to_json(heard->args)));
 }
 
 // ---- energy ----
