@@ -60,8 +60,10 @@ std::string decode_utf8_lossy(std::span<const uint8_t> bytes) {
     while (!bytes.empty()) {
         const std::ptrdiff_t n = next_sequence(bytes);
         const size_t length = size_t(n < 0 ? -n : n);
-        if (n > 0) out.append(reinterpret_cast<const char*>(bytes.data()), length);
-        else out += REPLACEMENT;
+        if (n > 0)
+            out.append(reinterpret_cast<const char*>(bytes.data()), length);
+        else
+            out += REPLACEMENT;
         bytes = bytes.subspan(length);
     }
     return out;
@@ -84,7 +86,8 @@ Result<std::unique_ptr<re2::RE2>> compile_pattern(std::string_view pattern) {
     auto re = std::make_unique<re2::RE2>(re2::StringPiece(pattern.data(), pattern.size()), options);
     if (!re->ok())
         return std::unexpected(
-            Error(fmt::format("invalid regular expression {}", vorn2proto::log::debug_quoted(pattern)), {re->error()}));
+            Error(fmt::format("invalid regular expression {}", vorn2proto::log::debug_quoted(pattern)),
+                  {re->error()}));
     return re;
 }
 
@@ -111,10 +114,9 @@ bool matches(const re2::RE2& pattern, const std::optional<std::string>& sender, 
 
 }  // namespace
 
-std::expected<std::optional<vorn::Rpc>, interrupt::Error> wait_for_rpc(vorn::Vorn& vorn, const re2::RE2& pattern,
-                                                                       const std::optional<std::string>& sender,
-                                                                       uint64_t timeout_secs,
-                                                                       std::string_view log_target) {
+std::expected<std::optional<vorn::Rpc>, interrupt::Error> wait_for_rpc(
+    vorn::Vorn& vorn, const re2::RE2& pattern, const std::optional<std::string>& sender,
+    uint64_t timeout_secs, std::string_view log_target) {
     auto interrupts = TRY(interrupt::install_interrupt_handler());
     progress::Spinner spinner;
     const interrupt::WaitTimer timer(vorn.clock(), timeout_secs);
@@ -127,7 +129,8 @@ std::expected<std::optional<vorn::Rpc>, interrupt::Error> wait_for_rpc(vorn::Vor
                 return std::move(**heard);
             }
         }
-        if (interrupt::ends_wait(interrupt::poll_interrupt(interrupts, log_target)) || timer.timed_out()) break;
+        if (interrupt::ends_wait(interrupt::poll_interrupt(interrupts, log_target)) || timer.timed_out())
+            break;
     }
     spinner.finish();
     return std::nullopt;

@@ -3,16 +3,16 @@
 // `network expect` and `network listen` share.
 #pragma once
 
+#include <re2/re2.h>
+
 #include <cstdint>
 #include <expected>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
-#include <re2/re2.h>
 
 #include "ostrel/error.h"
 #include "ostrel/interrupt.h"
@@ -45,9 +45,8 @@ nlohmann::json rpc_line(const vorn::Rpc& rpc);
 // whose function name matches arrives (from the sender with that address
 // text, or from anyone), more than `timeout_secs` have passed, or Ctrl-C is
 // pressed. The matching RPC, or nothing when the wait ended without one.
-std::expected<std::optional<vorn::Rpc>, interrupt::Error> wait_for_rpc(vorn::Vorn& vorn, const re2::RE2& pattern,
-                                                                       const std::optional<std::string>& sender,
-                                                                       uint64_t timeout_secs,
-                                                                       std::string_view log_target);
+std::expected<std::optional<vorn::Rpc>, interrupt::Error> wait_for_rpc(
+    vorn::Vorn& vorn, const re2::RE2& pattern, const std::optional<std::string>& sender,
+    uint64_t timeout_secs, std::string_view log_target);
 
 }  // namespace ostrel::expect

@@ -72,7 +72,8 @@ void run_ctrl_c_thread(int read_fd, const std::function<void()>* handler) {
         if (n < 0 && errno == EINTR) continue;
         // The handler stays registered (and its channel connected), so waiting
         // commands simply run to their time-outs.
-        LOG_ERROR(TARGET, "Ctrl-C notifier stopped: {}", n == 0 ? "signal pipe closed" : std::strerror(errno));
+        LOG_ERROR(TARGET, "Ctrl-C notifier stopped: {}",
+                  n == 0 ? "signal pipe closed" : std::strerror(errno));
         return;
     }
 }

@@ -26,7 +26,7 @@
 namespace ostrel::interrupt {
 
 class Error {
-public:
+  public:
     enum class Kind : uint8_t {
         System,            // the system refused the signal action, the pipe or the thread
         MultipleHandlers,  // a handler is installed already
@@ -38,7 +38,7 @@ public:
     std::string message() const;
     std::vector<std::string> causes() const { return {}; }
 
-private:
+  private:
     Kind kind_;
 };
 
@@ -48,7 +48,7 @@ struct Channel;
 
 // An unbounded first-in first-out channel of empty messages.
 class Sender {
-public:
+  public:
     explicit Sender(std::shared_ptr<detail::Channel> channel) : channel_(std::move(channel)) {}
     Sender(Sender&&) noexcept = default;
     Sender& operator=(Sender&&) noexcept = default;
@@ -60,12 +60,12 @@ public:
     // Queues one message; kept even when nobody receives any more.
     void send();
 
-private:
+  private:
     std::shared_ptr<detail::Channel> channel_;
 };
 
 class Receiver {
-public:
+  public:
     enum class TryRecv : uint8_t { Message, Empty, Disconnected };
 
     explicit Receiver(std::shared_ptr<detail::Channel> channel) : channel_(std::move(channel)) {}
@@ -74,7 +74,7 @@ public:
     // received before a gone sender is reported.
     TryRecv try_recv();
 
-private:
+  private:
     std::shared_ptr<detail::Channel> channel_;
 };
 
@@ -100,14 +100,14 @@ inline bool ends_wait(Poll poll) { return poll != Poll::Nothing; }
 // clock. A time-out too large for the clock never passes, rather than
 // wrapping round into one that has passed already.
 class WaitTimer {
-public:
+  public:
     WaitTimer(vorn2proto::Clock& clock, std::optional<uint64_t> timeout_secs);
 
     // Whether more than the time-out has elapsed since the timer was made;
     // never without a time-out.
     bool timed_out() const;
 
-private:
+  private:
     vorn2proto::Clock* clock_;
     vorn2proto::Clock::time_point start_;
     std::optional<std::chrono::nanoseconds> timeout_;

@@ -2,9 +2,8 @@
 
 #include <array>
 #include <map>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "ostrel/expect.h"
 #include "ostrel/interrupt.h"
@@ -71,7 +70,8 @@ Result<> run_ping(const cli::ArgMatches& args) {
         do {
             // Answers to earlier pings count as well; a failed receive is dropped.
             if (auto heard = vorn.rx_rpc(); heard && *heard) {
-                if (const auto lq = link_quality_of(**heard)) qualities[expect::address_text((*heard)->origin)] = *lq;
+                if (const auto lq = link_quality_of(**heard))
+                    qualities[expect::address_text((*heard)->origin)] = *lq;
             }
         } while (!listening.timed_out());
     }

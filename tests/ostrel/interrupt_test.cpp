@@ -1,6 +1,7 @@
 #include "ostrel/interrupt.h"
 
 #include <dirent.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 
 #include <chrono>
@@ -8,8 +9,6 @@
 #include <limits>
 #include <string>
 #include <thread>
-
-#include <gtest/gtest.h>
 
 #include "vorn2proto/log_capture.h"
 
@@ -26,9 +25,7 @@ TEST(InterruptChannel, DeliversEveryMessageThenReportsTheGoneSender) {
     sender.send();
     sender.send();
     EXPECT_EQ(receiver.try_recv(), TryRecv::Message);
-    {
-        Sender gone = std::move(sender);
-    }
+    { Sender gone = std::move(sender); }
     // Queued messages come before the disconnection.
     EXPECT_EQ(receiver.try_recv(), TryRecv::Message);
     EXPECT_EQ(receiver.try_recv(), TryRecv::Disconnected);
@@ -79,7 +76,8 @@ TEST(WaitTimer, EndsOnlyWhenMoreThanTheTimeOutHasPassed) {
         const WaitTimer timer(clock, c.timeout);
         clock.advance(c.elapsed);
         EXPECT_EQ(timer.timed_out(), c.timed_out)
-            << "timeout " << (c.timeout ? std::to_string(*c.timeout) : "none") << ", elapsed " << c.elapsed.count();
+            << "timeout " << (c.timeout ? std::to_string(*c.timeout) : "none") << ", elapsed "
+            << c.elapsed.count();
     }
     EXPECT_EQ(saturating_seconds(std::numeric_limits<uint64_t>::max()), std::chrono::nanoseconds::max());
     EXPECT_EQ(saturating_seconds(7), 7s);

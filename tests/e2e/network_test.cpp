@@ -1,0 +1,291 @@
+// `network ping`, `listen` and `sniff` through the built binary against the
+// simulated mesh: what the tool sends, the lines it prints for what the mesh
+// sends it, and how Ctrl-C and time-outs end the waits.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "e2e/child.h"
+#include "e2e/harness.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using vornsim::Address;
+using vornsim::Kind;
+using vornsim::Value;
+
+constexpr Address NODE_A{0x0A, 0x1B, 0x2C};
+constexpr Address NODE_B{0x0A, 0x1B, 0x2D};
+constexpr Address TOOL{0x00, 0x00, 0x10};
+
+bool contains(const std::string& text, std::string_view part) { return text.find(part) != std::string::npos; }
+
+size_t count_of(const std::string& text, std::string_view part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+    return n;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+vornsim::Packet packet_from(Kind kind, const Address& from, std::vector<Value> args) {
+    vornsim::Packet p;
+    p.kind = kind;
+    p.group = 1;
+    p.ttl = 4;
+    p.prev = from;
+    p.origin = from;
+    p.seq = 7;
+    p.args = std::move(args);
+    return p;
+}
+
+// Once the tool has closed the port, the simulator has read all it wrote.
+bool port_closed(vornsim::Simulator& sim) {
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (std::chrono::steady_clock::now() < deadline) {
+        for (const auto& e : sim.log_entries())
+            if (e.value("event", "") == "port closed") return true;
+        std::this_thread::sleep_for(10ms);
+    }
+    return false;
+}
+
+size_t acks_received(vornsim::Simulator& sim) {
+    size_t n = 0;
+    for (const auto& e : sim.log_entries())
+        if (e.value("dir", "") == "rx" && e.value("event", "") == "ack") ++n;
+    return n;
+}
+
+// ---- ping ----
+
+TEST(NetworkPing, ReportsEveryAnsweringNodeFromDirectedMulticastsToAll) {
+    e2e::SimHarness h;
+    auto r = h.run({"network", "ping", "--count", "+2", "--interval", "1", "--ttl", "3"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    // Sorted keys; the bridge is listed like any other node.
+    EXPECT_EQ(r.out, "{\"0a1b2c\":180,\"0a1b2d\":120,\"5de2c8\":255}\n");
+
+    const auto sent = h.sim().received_packets();
+    ASSERT_EQ(sent.size(), 2u);
+    for (const auto& p : sent) {
+        EXPECT_EQ(p.kind, Kind::RpcDirectedMulticast);
+        EXPECT_EQ(p.group, 1);
+        EXPECT_EQ(p.ttl, 3);
+        EXPECT_EQ(p.orig_ttl, 3);
+        EXPECT_EQ(p.delay, 50);
+        EXPECT_TRUE(p.targets.empty());
+        EXPECT_EQ(p.prev, TOOL);
+        EXPECT_EQ(p.origin, TOOL);
+        EXPECT_EQ(p.args, (std::vector<Value>{Value::cfunc(42), Value::integer(10)}));
+    }
+    EXPECT_EQ(uint8_t(sent[0].seq + 1), sent[1].seq);
+}
+
+TEST(NetworkPing, CountZeroSendsNothingAndPrintsAnEmptyObject) {
+    e2e::SimHarness h;
+    auto r = h.run({"network", "ping", "--count", "0"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "{}\n");
+    EXPECT_TRUE(h.sim().received_packets().empty());
+}
+
+TEST(NetworkPing, UnparsableNumbersEndItUnderItsContext) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* cause;
+    };
+    const Case cases[] = {
+        {{"--count", "256"}, "number too large to fit in target type"},
+        {{"--count=-1"}, "invalid digit found in string"},
+        {{"--interval="}, "cannot parse integer from empty string"},
+        {{"--ttl", "5x"}, "invalid digit found in string"},
+    };
+    e2e::SimHarness h;
+    for (const auto& c : cases) {
+        std::vector<std::string> args{"network", "ping"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        auto r = h.run(args);
+        EXPECT_EQ(r.status, 1) << c.args[0];
+        EXPECT_EQ(r.out, "");
+        EXPECT_TRUE(
+            contains(r.err, "Error: unable to ping the network\n\nCaused by:\n    " + std::string(c.cause)))
+            << r.err;
+    }
+    EXPECT_TRUE(h.sim().received_packets().empty());
+}
+
+TEST(NetworkPing, KeepsTheLastQualityOfANodeAndOnlyScriptNameAnswers) {
+    vornsim::SimConfig quiet;
+    quiet.nodes = vornsim::default_nodes();
+    for (auto& n : quiet.nodes) n.silent = true;
+    e2e::SimHarness h(e2e::HarnessOptions{.sim = quiet});
+    auto child = e2e::spawn_ostrel(h, {"network", "ping", "--count", "1", "--interval", "3"});
+    ASSERT_TRUE(h.sim().wait_for([](const auto& got) { return !got.empty(); }, 20s));
+
+    const Address x{0x0A, 0x0A, 0x0A}, y{0x0B, 0x0B, 0x0B}, z{0x0C, 0x0C, 0x0C};
+    h.sim().inject_rpc(x, {Value::str("tellVmStat"), Value::integer(120 << 8 | 10), Value::str("s")});
+    h.sim().inject_rpc(x, {Value::str("tellVmStat"), Value::integer(140 << 8 | 10), Value::str("s")});
+    h.sim().inject_rpc(y, {Value::str("tellVmStat"), Value::integer(99 << 8 | 7), Value::integer(1)});
+    h.sim().inject_rpc(z, {Value::str("tellVmStat")});
+    h.sim().inject_rpc(z, {Value::str("tellVmStatX"), Value::integer(99 << 8 | 10)});
+
+    auto r = child->finish();
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "{\"0a0a0a\":140}\n");
+}
+
+// ---- listen ----
+
+TEST(NetworkListen, PrintsEveryRpcUntilCtrlCAndThenSucceeds) {
+    e2e::SimHarness h;
+    auto child = e2e::spawn_ostrel(h, {"network", "listen"}, {"OSTREL_LOG=ostrel::network=debug"});
+    const std::vector<Value> args{Value::str("hello"), Value::integer(5), Value::cfunc(42),
+                                  Value::boolean(true), Value::none()};
+    ASSERT_TRUE(e2e::poke_until(
+        *child, [&] { h.sim().inject_rpc(NODE_A, args); },
+        [](const std::string& out, const std::string&) { return !out.empty(); }))
+        << child->err();
+
+    // Undecodable packets and RPCs meant for other nodes print nothing.
+    h.sim().inject_undecodable();
+    auto other = packet_from(Kind::RpcUnicast, NODE_B, {Value::str("notForUs")});
+    other.dest = other.next = {0x0B, 0x0B, 0x0B};
+    h.sim().inject_packet(other);
+    h.sim().inject_packet(packet_from(Kind::RpcMulticast, NODE_B, {Value::str("toAll")}));
+    ASSERT_TRUE(child->wait_for(
+        [](const std::string& out, const std::string&) { return contains(out, "toAll"); }, 5s))
+        << child->out() << child->err();
+
+    // Pressed three times, it still ends once.
+    for (int i = 0; i < 3; ++i) child->signal(SIGINT);
+    auto r = child->finish();
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(count_of(r.err, "Got interrupt"), 1u) << r.err;
+    EXPECT_TRUE(contains(r.err, "Listening for RPCs from the network..."));
+
+    auto lines = lines_of(r.out);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines.back(), "{\"0a1b2d\":[\"toAll\"]}");
+    lines.pop_back();
+    for (const auto& line : lines) EXPECT_EQ(line, "{\"0a1b2c\":[\"hello\",5,\"CFunc(vmStat)\",true,null]}");
+    EXPECT_FALSE(contains(r.out, "notForUs"));
+}
+
+TEST(NetworkListenAndSniff, TimeOutsEndThemAndBadOnesAreErrors) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        const char* err_part;
+    };
+    const Case cases[] = {
+        {{"network", "listen", "--timeout", "0"}, 0, nullptr},
+        {{"network", "sniff", "-t", "0"}, 0, nullptr},
+        {{"network", "listen", "--timeout", "1"}, 0, nullptr},
+        {{"network", "listen", "--timeout", "abc"},
+         1,
+         "Error: unable to listen for RPCs from the network\n\nCaused by:\n    invalid digit found in "
+         "string"},
+        {{"network", "sniff", "--timeout", "99999999999999999999"},
+         1,
+         "Error: unable to sniff for packets from the network\n\nCaused by:\n    number too large to fit in "
+         "target type"},
+    };
+    e2e::SimHarness h;
+    for (const auto& c : cases) {
+        auto r = h.run(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args[1] << " " << c.args.back() << ": " << r.err;
+        EXPECT_EQ(r.out, "");
+        if (c.err_part) {
+            EXPECT_TRUE(contains(r.err, c.err_part)) << r.err;
+        }
+    }
+}
+
+// A huge time-out saturates instead of ending the wait at once.
+TEST(NetworkListen, AHugeTimeOutStillWaitsForCtrlC) {
+    e2e::SimHarness h;
+    auto child = e2e::spawn_ostrel(h, {"network", "listen", "--timeout", "18446744073709551615"});
+    ASSERT_TRUE(e2e::poke_until(
+        *child, [&] { h.sim().inject_rpc(NODE_A, {Value::str("tick")}); },
+        [](const std::string& out, const std::string&) { return !out.empty(); }))
+        << child->err();
+    child->signal(SIGINT);
+    auto r = child->finish();
+    EXPECT_EQ(r.status, 0) << r.err;
+}
+
+// ---- sniff ----
+
+TEST(NetworkSniff, PrintsEveryPacketDecipheredAndAcknowledgesOnlyTheKindsThatGetOne) {
+    e2e::HarnessOptions options;
+    options.sim.key =
+        vornsim::Key{'s', 'i', 'x', 't', 'e', 'e', 'n', ' ', 'b', 'y', 't', 'e', ' ', 'k', 'e', 'y'};
+    e2e::SimHarness h(options);
+    auto child = e2e::spawn_ostrel(h, {"network", "sniff"}, {"OSTREL_LOG=ostrel::network=debug"});
+    ASSERT_TRUE(e2e::poke_until(
+        *child,
+        [&] { h.sim().inject_packet(packet_from(Kind::RpcMulticast, NODE_A, {Value::str("probe")})); },
+        [](const std::string& out, const std::string&) { return !out.empty(); }))
+        << child->err();
+    const size_t acks_before = acks_received(h.sim());
+
+    // No filtering: packets for other nodes print too.
+    auto dm = packet_from(Kind::RpcDirectedMulticast, NODE_B, {Value::str("dm")});
+    dm.targets = {{0xAA, 0xAA, 0xAA}};
+    dm.orig_ttl = 4;
+    h.sim().inject_packet(dm);
+    auto uc = packet_from(Kind::RpcUnicast, NODE_B, {Value::integer(1)});
+    uc.dest = uc.next = {0x0B, 0x0B, 0x0B};
+    h.sim().inject_packet(uc);
+    auto raw = packet_from(Kind::DataModeBroadcast, NODE_A, {});
+    raw.payload = {'r', 'a', 'w'};
+    h.sim().inject_packet(raw, /*encipher=*/false);
+    h.sim().inject_packet(packet_from(Kind::RpcMulticast, NODE_B, {Value::str("last")}));
+    const std::string last = "{\"Str\":[108,97,115,116]}";
+    ASSERT_TRUE(
+        child->wait_for([&](const std::string& out, const std::string&) { return contains(out, last); }, 20s))
+        << child->out();
+
+    child->signal(SIGINT);
+    auto r = child->finish();
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(contains(r.err, "Packet Rx: "));
+    EXPECT_TRUE(contains(r.err, "Got interrupt"));
+
+    auto lines = lines_of(r.out);
+    ASSERT_GE(lines.size(), 5u);
+    std::vector<nlohmann::json> tail;
+    for (size_t i = lines.size() - 4; i < lines.size(); ++i) tail.push_back(nlohmann::json::parse(lines[i]));
+    for (size_t i = 0; i + 4 < lines.size(); ++i)
+        EXPECT_EQ(nlohmann::json::parse(lines[i])["RpcMulticast"]["packet"]["args"],
+                  nlohmann::json::parse("[{\"Str\":[112,114,111,98,101]}]"));
+
+    const auto& dm_line = tail[0]["RpcDirectedMulticast"]["packet"];
+    EXPECT_EQ(dm_line["pid"], "RpcDirectedMulticast");
+    EXPECT_EQ(dm_line["origin"], nlohmann::json::parse("[10,27,45]"));
+    EXPECT_EQ(dm_line["targets"], nlohmann::json::parse("[[170,170,170]]"));
+    EXPECT_EQ(dm_line["args"], nlohmann::json::parse("[{\"Str\":[100,109]}]"));
+    EXPECT_EQ(tail[1]["RpcUnicast"]["packet"]["args"], nlohmann::json::parse("[{\"Int\":1}]"));
+    EXPECT_TRUE(tail[2].contains("DataModeBroadcast")) << lines[lines.size() - 2];
+    EXPECT_TRUE(tail[3].contains("RpcMulticast"));
+
+    // Only the unicast is acknowledged; multicasts, directed multicasts and
+    // data-mode broadcasts get no acknowledgement.
+    ASSERT_TRUE(port_closed(h.sim()));
+    EXPECT_EQ(acks_received(h.sim()) - acks_before, 1u);
+}
+
+}  // namespace
