@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -156,6 +157,22 @@ TEST(NodeExpect, CtrlCEndsItWithTheTimeOutErrorNamingTheTargetAsWritten) {
     EXPECT_TRUE(contains(r.err, "Got interrupt"));
     EXPECT_TRUE(contains(r.err, "Error: Timed out while expecting RPC matching never from bridge\n"))
         << r.err;
+}
+
+// The proxy drops the connection right after answering the bridge's address
+// query: every later receive reports the closed connection, and the wait
+// still ends on its time-out.
+TEST(NodeExpect, AClosedProxyConnectionEndsTheWaitOnItsTimeOut) {
+    e2e::HarnessOptions options;
+    options.sim.transport = vornsim::Transport::Tcp;
+    options.sim.faults.close_after_frames = 1;
+    e2e::SimHarness h(options);
+    auto r = h.run({"node", "bridge", "expect", "x", "--timeout", "1"}, {"OSTREL_LOG=ostrel::node=debug"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(contains(r.err, "Error: Timed out while expecting RPC matching x from bridge\n")) << r.err;
+    EXPECT_TRUE(std::ranges::any_of(h.sim().log_entries(), [](const auto& e) {
+        return e.value("event", "") == "proxy connection closed";
+    }));
 }
 
 }  // namespace
