@@ -159,17 +159,21 @@ TEST(NodeExpect, CtrlCEndsItWithTheTimeOutErrorNamingTheTargetAsWritten) {
         << r.err;
 }
 
-// The proxy drops the connection right after answering the bridge's address
-// query: every later receive reports the closed connection, and the wait
-// still ends on its time-out.
-TEST(NodeExpect, AClosedProxyConnectionEndsTheWaitOnItsTimeOut) {
+// The proxy drops the connection right after the bridge's address query:
+// every later receive reports the closed connection, and the command still
+// ends with an error, on its time-out when the answer got through first (the
+// close may also discard the answer, which gives "no response").
+TEST(NodeExpect, AClosedProxyConnectionEndsTheWaitWithAnError) {
     e2e::HarnessOptions options;
     options.sim.transport = vornsim::Transport::Tcp;
     options.sim.faults.close_after_frames = 1;
     e2e::SimHarness h(options);
-    auto r = h.run({"node", "bridge", "expect", "x", "--timeout", "1"}, {"OSTREL_LOG=ostrel::node=debug"});
+    auto r = h.run({"node", "bridge", "expect", "x", "--timeout", "1"});
+    EXPECT_FALSE(r.timed_out);
     EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(contains(r.err, "Error: Timed out while expecting RPC matching x from bridge\n")) << r.err;
+    EXPECT_TRUE(contains(r.err, "Error: Timed out while expecting RPC matching x from bridge\n") ||
+                contains(r.err, "no response"))
+        << r.err;
     EXPECT_TRUE(std::ranges::any_of(h.sim().log_entries(), [](const auto& e) {
         return e.value("event", "") == "proxy connection closed";
     }));
