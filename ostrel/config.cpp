@@ -1,9 +1,8 @@
 #include "ostrel/config.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <array>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
@@ -40,7 +39,8 @@ Result<> new_profile(const cli::ArgMatches& args) {
     auto db = TRY(open_db(args));
     const auto kind = TRY(text_arg(args, "kind"));
     auto name = TRY(text_arg(args, "name"));
-    const auto profile = kind == "tcp" ? Profile::new_tcp(std::move(name)) : Profile::new_serial(std::move(name));
+    const auto profile =
+        kind == "tcp" ? Profile::new_tcp(std::move(name)) : Profile::new_serial(std::move(name));
     TRY(vorn_profile::upsert_profile(db, profile));
     return {};
 }
@@ -169,9 +169,12 @@ constexpr std::array PROFILE_PROPERTIES = {
 
 bool applies_to(Applies applies, const Profile& p) {
     switch (applies) {
-        case Applies::Any: return true;
-        case Applies::Serial: return std::holds_alternative<SerialLink>(p.link);
-        case Applies::Tcp: return std::holds_alternative<TcpLink>(p.link);
+        case Applies::Any:
+            return true;
+        case Applies::Serial:
+            return std::holds_alternative<SerialLink>(p.link);
+        case Applies::Tcp:
+            return std::holds_alternative<TcpLink>(p.link);
     }
     return false;
 }
@@ -236,7 +239,8 @@ constexpr std::array NETWORK_PROPERTIES = {
     NetworkProperty{"packet_crc", get_field<&Network::packet_crc>, set_boolean<&Network::packet_crc>},
     NetworkProperty{"encryption", get_field<&Network::encryption>, set_boolean<&Network::encryption>},
     NetworkProperty{"encryption_key", get_field<&Network::encryption_key>, set_key},
-    NetworkProperty{"default_group", get_field<&Network::default_group>, set_integer<&Network::default_group>},
+    NetworkProperty{"default_group", get_field<&Network::default_group>,
+                    set_integer<&Network::default_group>},
     NetworkProperty{"default_ttl", get_field<&Network::default_ttl>, set_u8<&Network::default_ttl>},
     NetworkProperty{"default_cb_timeout", get_field<&Network::default_cb_timeout>,
                     set_u8<&Network::default_cb_timeout>},
@@ -265,7 +269,8 @@ Result<> edit_profile(const cli::ArgMatches& args) {
     if (!property_name) return print_text(render_for_output(profile));
 
     const auto* property = find_property(PROFILE_PROPERTIES, *property_name);
-    if (!property) return std::unexpected(Error(fmt::format("unknown profile property `{}`", *property_name)));
+    if (!property)
+        return std::unexpected(Error(fmt::format("unknown profile property `{}`", *property_name)));
     const bool applies = applies_to(property->applies, profile);
     if (const auto value = args.get_one("value")) {
         if (applies) TRY(property->set(profile, *value));
@@ -283,7 +288,8 @@ Result<> edit_network(const cli::ArgMatches& args) {
     if (!property_name) return print_text(render_for_output(network));
 
     const auto* property = find_property(NETWORK_PROPERTIES, *property_name);
-    if (!property) return std::unexpected(Error(fmt::format("unknown network property `{}`", *property_name)));
+    if (!property)
+        return std::unexpected(Error(fmt::format("unknown network property `{}`", *property_name)));
     if (const auto value = args.get_one("value")) {
         TRY(property->set(network, property->name, *value));
         TRY(vorn_profile::upsert_network(db, network));
@@ -335,7 +341,8 @@ constexpr std::array ROUTES = {
 }  // namespace
 
 Result<Database> open_db(const cli::ArgMatches& args) {
-    return with_context(vorn_profile::open_db(args.get_one("rc")), "Unable to create/open ostrel's config db");
+    return with_context(vorn_profile::open_db(args.get_one("rc")),
+                        "Unable to create/open ostrel's config db");
 }
 
 std::string render_for_output(const Profile& profile) {
@@ -386,9 +393,11 @@ Result<> move_profile(const cli::ArgMatches& args) {
 
 Result<> import_configuration(const cli::ArgMatches& args) {
     auto db = TRY(open_db(args));
-    const auto profiles = TRY(with_context(vorn_profile::read_old_profiles(db), "unable to read old ostrel profiles"));
+    const auto profiles =
+        TRY(with_context(vorn_profile::read_old_profiles(db), "unable to read old ostrel profiles"));
     for (const auto& profile : profiles) TRY(print_text(render_for_output(profile)));
-    const auto networks = TRY(with_context(vorn_profile::read_old_networks(db), "unable to read old ostrel networks"));
+    const auto networks =
+        TRY(with_context(vorn_profile::read_old_networks(db), "unable to read old ostrel networks"));
     for (const auto& network : networks) TRY(print_text(render_for_output(network)));
     return {};
 }
@@ -405,7 +414,8 @@ Result<> config_commands(std::string_view name, const cli::ArgMatches& args) {
         if (!route.nested.empty() && route.nested != nested) continue;
         return route.handler(route.nested.empty() ? args : *leaf);
     }
-    return std::unexpected(Error(fmt::format("unknown config command `{}{}{}`", name, nested.empty() ? "" : " ", nested)));
+    return std::unexpected(
+        Error(fmt::format("unknown config command `{}{}{}`", name, nested.empty() ? "" : " ", nested)));
 }
 
 }  // namespace ostrel::config

@@ -64,10 +64,14 @@ std::optional<char32_t> read_hex4(std::string_view digits) {
     char32_t cp = 0;
     for (char d : digits.substr(0, 4)) {
         int v;
-        if (d >= '0' && d <= '9') v = d - '0';
-        else if (d >= 'a' && d <= 'f') v = d - 'a' + 10;
-        else if (d >= 'A' && d <= 'F') v = d - 'A' + 10;
-        else return std::nullopt;
+        if (d >= '0' && d <= '9')
+            v = d - '0';
+        else if (d >= 'a' && d <= 'f')
+            v = d - 'a' + 10;
+        else if (d >= 'A' && d <= 'F')
+            v = d - 'A' + 10;
+        else
+            return std::nullopt;
         cp = cp * 16 + static_cast<char32_t>(v);
     }
     if (cp >= 0xD800 && cp <= 0xDFFF) return std::nullopt;  // not a character
@@ -76,13 +80,20 @@ std::optional<char32_t> read_hex4(std::string_view digits) {
 
 char simple_escape(char e) {
     switch (e) {
-        case '0': return '\0';
-        case 'a': return '\a';
-        case 'b': return '\b';
-        case 't': return '\t';
-        case 'r': return '\r';
-        case 'n': return '\n';
-        default: return e;
+        case '0':
+            return '\0';
+        case 'a':
+            return '\a';
+        case 'b':
+            return '\b';
+        case 't':
+            return '\t';
+        case 'r':
+            return '\r';
+        case 'n':
+            return '\n';
+        default:
+            return e;
     }
 }
 
@@ -108,7 +119,9 @@ std::expected<std::string, Error> read_value(const std::vector<std::string_view>
         const char e = text[pos + 1];
         if (e == 'x') {
             const auto cp = read_hex4(text.substr(pos + 2));
-            if (!cp) return std::unexpected(error_at(index, "invalid \\x escape (four hexadecimal digits expected)"));
+            if (!cp)
+                return std::unexpected(
+                    error_at(index, "invalid \\x escape (four hexadecimal digits expected)"));
             append_utf8(units, *cp);
             pos += 6;
         } else {
@@ -167,13 +180,13 @@ std::expected<Document, Error> parse(std::string_view text) {
         const auto line = trim(raw);
         if (line.empty() || line.front() == ';' || line.front() == '#') continue;
         if (line.front() == '[') {
-            if (line.back() != ']') return std::unexpected(error_at(i, "section header without closing \"]\""));
+            if (line.back() != ']')
+                return std::unexpected(error_at(i, "section header without closing \"]\""));
             current = &section_named(doc, std::string(trim(line.substr(1, line.size() - 2))));
             continue;
         }
         const auto eq = line.find('=');
-        if (eq == std::string_view::npos)
-            return std::unexpected(error_at(i, "expected \"key = value\""));
+        if (eq == std::string_view::npos) return std::unexpected(error_at(i, "expected \"key = value\""));
         const auto key = trim(line.substr(0, eq));
         if (key.empty()) return std::unexpected(error_at(i, "empty key"));
         // The raw rest of the line: an escaped blank at its end must survive.

@@ -20,17 +20,17 @@ namespace ostrel::ini {
 
 // Why a file could not be read or parsed.
 class Error {
-public:
+  public:
     explicit Error(std::string text) : text_(std::move(text)) {}
     std::string message() const { return text_; }
     std::vector<std::string> causes() const { return {}; }
 
-private:
+  private:
     std::string text_;
 };
 
 struct Section {
-    std::optional<std::string> name;  // none: the entries before the first header
+    std::optional<std::string> name;                           // none: the entries before the first header
     std::vector<std::pair<std::string, std::string>> entries;  // in file order
 
     // The first value of the key (names are case-sensitive).

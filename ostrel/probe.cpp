@@ -1,17 +1,16 @@
 #include "ostrel/probe.h"
 
 #include <fmt/format.h>
+#include <re2/re2.h>
 
 #include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <system_error>
 
-#include <re2/re2.h>
-
 #include "ostrel/output.h"
-#include "ostrel/util.h"
 #include "ostrel/record_json.h"
+#include "ostrel/util.h"
 #include "ostrel/vorn_profile.h"
 #include "vorn2proto/log.h"
 #include "vorn2proto/serial.h"
@@ -29,7 +28,8 @@ std::optional<std::string> read_attribute(const fs::path& file) {
     std::ifstream in(file);
     std::string line;
     if (!in || !std::getline(in, line)) return std::nullopt;
-    while (!line.empty() && (line.back() == '\n' || line.back() == ' ' || line.back() == '\r')) line.pop_back();
+    while (!line.empty() && (line.back() == '\n' || line.back() == ' ' || line.back() == '\r'))
+        line.pop_back();
     return line;
 }
 
@@ -75,8 +75,8 @@ std::string optional_text(const std::optional<std::string>& text) {
 std::string debug_form(const SerialPortInfo& port) {
     struct Describe {
         std::string operator()(const UsbPortInfo& usb) const {
-            return fmt::format("USB {:04x}:{:04x}, serial number {}, manufacturer {}, product {}", usb.vid, usb.pid,
-                               optional_text(usb.serial_number), optional_text(usb.manufacturer),
+            return fmt::format("USB {:04x}:{:04x}, serial number {}, manufacturer {}, product {}", usb.vid,
+                               usb.pid, optional_text(usb.serial_number), optional_text(usb.manufacturer),
                                optional_text(usb.product));
         }
         std::string operator()(const PciPort&) const { return "PCI"; }
@@ -92,7 +92,6 @@ constexpr std::chrono::milliseconds PROBE_READ_TIMEOUT{5};
 constexpr std::chrono::milliseconds PAUSE_BEFORE_PROBE{300};
 // The frame's one data byte; the bridge acknowledges any frame it receives.
 constexpr uint8_t PROBE_DATA[] = {0x00};
-
 
 // The speed at which a bridge acknowledged the probe frame. The port is
 // closed again when this returns.
@@ -112,12 +111,14 @@ Result<uint32_t> find_bridge(const std::string& path, vorn2proto::Clock& clock) 
         clock.sleep(PAUSE_BEFORE_PROBE);
         if (link.psp_tx(PROBE_DATA)) return speed;
     }
-    return std::unexpected(Error(fmt::format("No VORN device found at port: {}", record_json::debug_quote(path))));
+    return std::unexpected(
+        Error(fmt::format("No VORN device found at port: {}", record_json::debug_quote(path))));
 }
 
 // Only a missing row or one that does not parse counts as no profile: any
 // other failure to read must not let the scan reset an existing profile.
-Result<std::optional<vorn_profile::Profile>> read_existing(vorn_profile::Database& db, const std::string& name) {
+Result<std::optional<vorn_profile::Profile>> read_existing(vorn_profile::Database& db,
+                                                           const std::string& name) {
     auto profile = vorn_profile::read_profile(db, name);
     if (profile) return std::optional(std::move(*profile));
     if (vorn_profile::is_missing_or_unreadable(profile.error())) return std::nullopt;
@@ -148,7 +149,8 @@ Result<> write_profiles(const cli::ArgMatches& args, const std::string& path, ui
 
 namespace testing {
 
-Result<> probe_ports_with(const cli::ArgMatches& args, const PortLister& list_ports, vorn2proto::Clock& clock) {
+Result<> probe_ports_with(const cli::ArgMatches& args, const PortLister& list_ports,
+                          vorn2proto::Clock& clock) {
     const std::string pattern_text = TRY(util::arg_value(args, "matching"));
     const RE2 pattern(pattern_text, RE2::Quiet);
     if (!pattern.ok()) return std::unexpected(Error(pattern.error()));
@@ -158,7 +160,8 @@ Result<> probe_ports_with(const cli::ArgMatches& args, const PortLister& list_po
     for (const auto& port : *ports) {
         const auto& path = port.port_name;
         if (!RE2::PartialMatch(path, pattern)) {
-            LOG_INFO(TARGET, "Port name {} does not match {}, skipping.", record_json::debug_quote(path), record_json::debug_quote(pattern_text));
+            LOG_INFO(TARGET, "Port name {} does not match {}, skipping.", record_json::debug_quote(path),
+                     record_json::debug_quote(pattern_text));
             continue;
         }
         if (path.starts_with("/dev/cu.")) {
@@ -181,11 +184,15 @@ std::expected<std::vector<SerialPortInfo>, PortListError> list_ports_under(const
     const auto class_dir = sys_root / "class" / "tty";
     std::error_code ec;
     fs::directory_iterator it(class_dir, ec);
-    if (ec) return std::unexpected(PortListError(fmt::format("cannot list serial ports in {}: {}", class_dir.string(), ec.message())));
+    if (ec)
+        return std::unexpected(PortListError(
+            fmt::format("cannot list serial ports in {}: {}", class_dir.string(), ec.message())));
 
     std::vector<SerialPortInfo> ports;
     for (; it != fs::directory_iterator(); it.increment(ec)) {
-        if (ec) return std::unexpected(PortListError(fmt::format("cannot list serial ports in {}: {}", class_dir.string(), ec.message())));
+        if (ec)
+            return std::unexpected(PortListError(
+                fmt::format("cannot list serial ports in {}: {}", class_dir.string(), ec.message())));
         const auto entry = it->path();
         const auto device = fs::canonical(entry / "device", ec);
         if (ec) {  // a virtual terminal or pseudo-terminal: no hardware behind it
@@ -203,7 +210,9 @@ std::expected<std::vector<SerialPortInfo>, PortListError> list_ports_under(const
 
 }  // namespace testing
 
-std::expected<std::vector<SerialPortInfo>, PortListError> available_ports() { return testing::list_ports_under("/sys"); }
+std::expected<std::vector<SerialPortInfo>, PortListError> available_ports() {
+    return testing::list_ports_under("/sys");
+}
 
 Result<> probe_ports(const cli::ArgMatches& args) {
     return testing::probe_ports_with(args, available_ports, vorn2proto::system_clock());

@@ -41,12 +41,12 @@ std::string debug_form(const SerialPortInfo& port);
 
 // Why the serial ports could not be listed.
 class PortListError {
-public:
+  public:
     explicit PortListError(std::string text) : text_(std::move(text)) {}
     std::string message() const { return text_; }
     std::vector<std::string> causes() const { return {}; }
 
-private:
+  private:
     std::string text_;
 };
 
@@ -64,12 +64,14 @@ Result<> probe_ports(const cli::ArgMatches& args);
 namespace testing {
 
 // The lister over another sysfs root (device paths still under /dev).
-std::expected<std::vector<SerialPortInfo>, PortListError> list_ports_under(const std::filesystem::path& sys_root);
+std::expected<std::vector<SerialPortInfo>, PortListError> list_ports_under(
+    const std::filesystem::path& sys_root);
 
 using PortLister = std::function<std::expected<std::vector<SerialPortInfo>, PortListError>()>;
 
 // The scan with its port list and its clock supplied by the caller.
-Result<> probe_ports_with(const cli::ArgMatches& args, const PortLister& list_ports, vorn2proto::Clock& clock);
+Result<> probe_ports_with(const cli::ArgMatches& args, const PortLister& list_ports,
+                          vorn2proto::Clock& clock);
 
 }  // namespace testing
 

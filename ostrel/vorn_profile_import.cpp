@@ -33,10 +33,12 @@ std::expected<ini::Document, Error> load_old_file(std::string_view file_name) {
 
 // One section's keys, read through get_from_sec so that a missing key names itself.
 class SectionReader {
-public:
+  public:
     SectionReader(const ini::Document& doc, const std::string& section) : doc_(doc), section_(section) {}
 
-    std::expected<std::string, Error> text(std::string_view key) const { return get_from_sec(doc_, section_, key); }
+    std::expected<std::string, Error> text(std::string_view key) const {
+        return get_from_sec(doc_, section_, key);
+    }
 
     template <class T>
     std::expected<T, Error> number(std::string_view key, int base = 10) const {
@@ -63,7 +65,7 @@ public:
         return *value;
     }
 
-private:
+  private:
     const ini::Document& doc_;
     const std::string& section_;
 };

@@ -21,7 +21,7 @@ struct Outcome {
 // Runs `config` commands in-process on a database file in a fresh directory
 // that also serves as the home directory (for the import's files).
 class Config : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char name[] = "/tmp/config_test_XXXXXX";
         dir_ = ::mkdtemp(name);
@@ -166,16 +166,19 @@ struct PropertyCase {
     bool tcp;  // the profile's link
     std::string property;
     std::optional<std::string> value;
-    std::string out;    // standard output
-    std::string error;  // the error report, empty for success
+    std::string out;     // standard output
+    std::string error;   // the error report, empty for success
     std::string stored;  // the stored profile afterwards
 };
 
 class ProfileProperty : public Config, public ::testing::WithParamInterface<PropertyCase> {};
 
-const std::string SERIAL = R"({"name":"p","address":"","network":"default","link":{"Serial":{"device":"/dev/vorn1","speed":38400}}})";
-const std::string SERIAL_115200 = R"({"name":"p","address":"","network":"default","link":{"Serial":{"device":"/dev/vorn1","speed":115200}}})";
-const std::string SERIAL_9600 = R"({"name":"p","address":"","network":"default","link":{"Serial":{"device":"/dev/vorn1","speed":9600}}})";
+const std::string SERIAL =
+    R"({"name":"p","address":"","network":"default","link":{"Serial":{"device":"/dev/vorn1","speed":38400}}})";
+const std::string SERIAL_115200 =
+    R"({"name":"p","address":"","network":"default","link":{"Serial":{"device":"/dev/vorn1","speed":115200}}})";
+const std::string SERIAL_9600 =
+    R"({"name":"p","address":"","network":"default","link":{"Serial":{"device":"/dev/vorn1","speed":9600}}})";
 const std::string TCP = tcp_profile("p");
 
 TEST_P(ProfileProperty, ShowsOrSetsOneProperty) {
@@ -195,25 +198,32 @@ INSTANTIATE_TEST_SUITE_P(
         PropertyCase{"read_speed", false, "speed", std::nullopt, "{\"speed\":38400}\n", "", SERIAL},
         PropertyCase{"set_speed", false, "speed", "115200", "{\"speed\":115200}\n", "", SERIAL_115200},
         PropertyCase{"speed_with_plus", false, "speed", "+9600", "{\"speed\":9600}\n", "", SERIAL_9600},
-        PropertyCase{"speed_trailing_letter", false, "speed", "9600b", "", "invalid digit found in string", SERIAL},
-        PropertyCase{"speed_empty", false, "speed", "", "", "cannot parse integer from empty string", SERIAL},
-        PropertyCase{"speed_too_large", false, "speed", "4294967296", "", "number too large to fit in target type",
+        PropertyCase{"speed_trailing_letter", false, "speed", "9600b", "", "invalid digit found in string",
                      SERIAL},
-        PropertyCase{"address_unchecked", false, "address", "xyz", "{\"address\":\"xyz\"}\n", "",
-                     R"({"name":"p","address":"xyz","network":"default","link":{"Serial":{"device":"/dev/vorn1","speed":38400}}})"},
+        PropertyCase{"speed_empty", false, "speed", "", "", "cannot parse integer from empty string", SERIAL},
+        PropertyCase{"speed_too_large", false, "speed", "4294967296", "",
+                     "number too large to fit in target type", SERIAL},
+        PropertyCase{
+            "address_unchecked", false, "address", "xyz", "{\"address\":\"xyz\"}\n", "",
+            R"({"name":"p","address":"xyz","network":"default","link":{"Serial":{"device":"/dev/vorn1","speed":38400}}})"},
         PropertyCase{"host_on_serial_is_silent", false, "host", "10.0.0.1", "", "", SERIAL},
         PropertyCase{"speed_on_tcp_is_not_parsed", true, "speed", "fast", "", "", TCP},
-        PropertyCase{"set_port", true, "port", "9000", "{\"port\":9000}\n", "",
-                     R"({"name":"p","address":"","network":"default","link":{"Tcp":{"host":"127.0.0.1","port":9000,"ssl":false,"username":"","password":""}}})"},
-        PropertyCase{"port_too_large", true, "port", "65536", "", "number too large to fit in target type", TCP},
-        PropertyCase{"ssl_true", true, "ssl", "true", "{\"ssl\":true}\n", "",
-                     R"({"name":"p","address":"","network":"default","link":{"Tcp":{"host":"127.0.0.1","port":8472,"ssl":true,"username":"","password":""}}})"},
-        PropertyCase{"ssl_upper_case", true, "ssl", "TRUE", "", "provided string was not `true` or `false`", TCP},
-        PropertyCase{"password_is_shown_when_asked_for", true, "password", "s3cr\"t", "{\"password\":\"s3cr\\\"t\"}\n",
-                     "", tcp_profile("p", "s3cr\\\"t")},
-        PropertyCase{"unknown_property", false, "colour", std::nullopt, "", "unknown profile property `colour`", SERIAL},
-        PropertyCase{"unknown_property_with_value", true, "speeds", "1", "", "unknown profile property `speeds`",
-                     TCP}),
+        PropertyCase{
+            "set_port", true, "port", "9000", "{\"port\":9000}\n", "",
+            R"({"name":"p","address":"","network":"default","link":{"Tcp":{"host":"127.0.0.1","port":9000,"ssl":false,"username":"","password":""}}})"},
+        PropertyCase{"port_too_large", true, "port", "65536", "", "number too large to fit in target type",
+                     TCP},
+        PropertyCase{
+            "ssl_true", true, "ssl", "true", "{\"ssl\":true}\n", "",
+            R"({"name":"p","address":"","network":"default","link":{"Tcp":{"host":"127.0.0.1","port":8472,"ssl":true,"username":"","password":""}}})"},
+        PropertyCase{"ssl_upper_case", true, "ssl", "TRUE", "", "provided string was not `true` or `false`",
+                     TCP},
+        PropertyCase{"password_is_shown_when_asked_for", true, "password", "s3cr\"t",
+                     "{\"password\":\"s3cr\\\"t\"}\n", "", tcp_profile("p", "s3cr\\\"t")},
+        PropertyCase{"unknown_property", false, "colour", std::nullopt, "",
+                     "unknown profile property `colour`", SERIAL},
+        PropertyCase{"unknown_property_with_value", true, "speeds", "1", "",
+                     "unknown profile property `speeds`", TCP}),
     [](const auto& info) { return std::string(info.param.label); });
 
 struct NetworkCase {
@@ -247,16 +257,20 @@ INSTANTIATE_TEST_SUITE_P(
         NetworkCase{"read_channel", "channel", std::nullopt, "{\"channel\":4}\n", "", "\"channel\":4,"},
         NetworkCase{"channel_too_large", "channel", "256", "", "number too large to fit in target type",
                     "\"channel\":4,"},
-        NetworkCase{"channel_negative", "channel", "-1", "", "invalid digit found in string", "\"channel\":4,"},
+        NetworkCase{"channel_negative", "channel", "-1", "", "invalid digit found in string",
+                    "\"channel\":4,"},
         NetworkCase{"net_id_hex", "net_id", "0x1c2d", "{\"net_id\":7213}\n", "", "\"net_id\":7213,"},
         NetworkCase{"net_id_decimal", "net_id", "7212", "{\"net_id\":7212}\n", "", "\"net_id\":7212,"},
         NetworkCase{"net_id_negative", "net_id", "-1", "{\"net_id\":65535}\n", "", "\"net_id\":65535,"},
-        NetworkCase{"net_id_not_integer", "net_id", "abc", "", "net_id needs an integer value", "\"net_id\":7212,"},
-        NetworkCase{"group_quoted_number_is_text", "default_group", "'5'", "", "default_group needs an integer value",
-                    "\"default_group\":1,"},
+        NetworkCase{"net_id_not_integer", "net_id", "abc", "", "net_id needs an integer value",
+                    "\"net_id\":7212,"},
+        NetworkCase{"group_quoted_number_is_text", "default_group", "'5'", "",
+                    "default_group needs an integer value", "\"default_group\":1,"},
         NetworkCase{"rpc_crc_upper_true", "rpc_crc", "TRUE", "{\"rpc_crc\":true}\n", "", "\"rpc_crc\":true,"},
-        NetworkCase{"packet_crc_integer", "packet_crc", "0x2", "{\"packet_crc\":true}\n", "", "\"packet_crc\":true,"},
-        NetworkCase{"encryption_zero", "encryption", "0x0", "{\"encryption\":false}\n", "", "\"encryption\":false,"},
+        NetworkCase{"packet_crc_integer", "packet_crc", "0x2", "{\"packet_crc\":true}\n", "",
+                    "\"packet_crc\":true,"},
+        NetworkCase{"encryption_zero", "encryption", "0x0", "{\"encryption\":false}\n", "",
+                    "\"encryption\":false,"},
         NetworkCase{"encryption_word", "encryption", "yes", "", "encryption needs a boolean or integer value",
                     "\"encryption\":false,"},
         NetworkCase{"key_escaped", "encryption_key", "a\\tb\\nc\\rd e\\x01\\x7f~",
@@ -267,13 +281,15 @@ INSTANTIATE_TEST_SUITE_P(
         NetworkCase{"key_none", "encryption_key", "none", "", "encryption_key needs a text value",
                     "\"encryption_key\":\"\","},
         NetworkCase{"ttl_plus", "default_ttl", "+9", "{\"default_ttl\":9}\n", "", "\"default_ttl\":9,"},
-        NetworkCase{"unknown_property", "name", "x", "", "unknown network property `name`", "\"name\":\"default\""}),
+        NetworkCase{"unknown_property", "name", "x", "", "unknown network property `name`",
+                    "\"name\":\"default\""}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(Config, WholeRecordsHideASetPasswordOrKey) {
     ASSERT_TRUE(run("new", "profile", {{"kind", "tcp"}, {"name", "p"}}).result);
     ASSERT_TRUE(run("profile", "", {{"name", "p"}, {"property", "password"}, {"value", "hunter2"}}).result);
-    ASSERT_TRUE(run("network", "", {{"name", "default"}, {"property", "encryption_key"}, {"value", "0123456789abcdef"}})
+    ASSERT_TRUE(run("network", "",
+                    {{"name", "default"}, {"property", "encryption_key"}, {"value", "0123456789abcdef"}})
                     .result);
 
     const auto redacted_profile = tcp_profile("p", "<redacted>") + "\n";
@@ -283,7 +299,8 @@ TEST_F(Config, WholeRecordsHideASetPasswordOrKey) {
     EXPECT_NE(run("show", "network", {{"name", "default"}}).out.find(R"("encryption_key":"<redacted>")"),
               std::string::npos);
 
-    EXPECT_EQ(run("profile", "", {{"name", "p"}, {"property", "password"}}).out, "{\"password\":\"hunter2\"}\n");
+    EXPECT_EQ(run("profile", "", {{"name", "p"}, {"property", "password"}}).out,
+              "{\"password\":\"hunter2\"}\n");
     EXPECT_EQ(stored_profile("p"), tcp_profile("p", "hunter2"));
     EXPECT_NE(stored_network("default").find("0123456789abcdef"), std::string::npos);
 }
@@ -348,11 +365,13 @@ TEST_F(Config, ImportsProfilesThenNetworks) {
     };
     const auto network_default = [](const std::string& key) {
         return R"({"name":"default","channel":11,"net_id":7212,"rpc_crc":false,"packet_crc":true,"encryption":true,"encryption_key":")" +
-               key + R"(","default_group":2,"default_ttl":7,"default_cb_timeout":3,"default_cb_retries":4,"default_delay":0})";
+               key +
+               R"(","default_group":2,"default_ttl":7,"default_cb_timeout":3,"default_cb_retries":4,"default_delay":0})";
     };
     const std::string plain =
         R"({"name":"plain","channel":4,"net_id":7212,"rpc_crc":false,"packet_crc":false,"encryption":false,"encryption_key":"","default_group":1,"default_ttl":5,"default_cb_timeout":2,"default_cb_retries":2,"default_delay":50})";
-    EXPECT_EQ(outcome.out, bench + "\n" + proxy("<redacted>") + "\n" + network_default("<redacted>") + "\n" + plain + "\n");
+    EXPECT_EQ(outcome.out, bench + "\n" + proxy("<redacted>") + "\n" + network_default("<redacted>") + "\n" +
+                               plain + "\n");
 
     EXPECT_EQ(stored_profile("bench"), bench);
     EXPECT_EQ(stored_profile("proxy"), proxy("p;w"));
@@ -362,7 +381,7 @@ TEST_F(Config, ImportsProfilesThenNetworks) {
 
 struct ImportFailure {
     const char* label;
-    std::string profiles;                // profiles.cfg; none written when empty
+    std::string profiles;                 // profiles.cfg; none written when empty
     std::optional<std::string> networks;  // networks.cfg; none: no file
     std::string report;
     std::vector<std::string> profiles_written;
@@ -377,8 +396,8 @@ TEST_P(ImportFails, ReportsTheStepAndKeepsWhatWasWritten) {
     const auto outcome = run("import", "");
     EXPECT_EQ(outcome.error_report(), c.report);
     for (const auto& name : {"bench", "proxy"}) {
-        const bool expected = std::find(c.profiles_written.begin(), c.profiles_written.end(), name) !=
-                              c.profiles_written.end();
+        const bool expected =
+            std::find(c.profiles_written.begin(), c.profiles_written.end(), name) != c.profiles_written.end();
         EXPECT_EQ(stored_profile(name) != "missing", expected) << name;
         EXPECT_EQ(outcome.out.find(name) != std::string::npos, expected) << name;
     }
@@ -394,48 +413,66 @@ const std::string IMPORT_ERROR = "unable to import config\n\nCaused by:\n";
 INSTANTIATE_TEST_SUITE_P(
     Import, ImportFails,
     ::testing::Values(
-        ImportFailure{"entry_above_first_header", "stray = 1\n" + OLD_PROFILES, OLD_NETWORKS,
-                      IMPORT_ERROR + "    0: unable to read old ostrel profiles\n    1: field name not found", {}},
-        ImportFailure{"missing_key", replace(OLD_PROFILES, "username = admin\n", ""), OLD_NETWORKS,
-                      IMPORT_ERROR + "    0: unable to read old ostrel profiles\n    1: field username not found", {}},
-        ImportFailure{"ssl_yes", replace(OLD_PROFILES, "ssl = True", "ssl = yes"), OLD_NETWORKS,
-                      IMPORT_ERROR +
-                          "    0: unable to read old ostrel profiles\n    1: parse bool error\n"
-                          "    2: provided string was not `true` or `false`",
+        ImportFailure{"entry_above_first_header",
+                      "stray = 1\n" + OLD_PROFILES,
+                      OLD_NETWORKS,
+                      IMPORT_ERROR + "    0: unable to read old ostrel profiles\n    1: field name not found",
                       {}},
-        ImportFailure{"speed_with_fraction", replace(OLD_PROFILES, "+38400", "38400.0"), OLD_NETWORKS,
-                      IMPORT_ERROR +
-                          "    0: unable to read old ostrel profiles\n    1: parse int error\n"
-                          "    2: invalid digit found in string",
+        ImportFailure{
+            "missing_key",
+            replace(OLD_PROFILES, "username = admin\n", ""),
+            OLD_NETWORKS,
+            IMPORT_ERROR + "    0: unable to read old ostrel profiles\n    1: field username not found",
+            {}},
+        ImportFailure{"ssl_yes",
+                      replace(OLD_PROFILES, "ssl = True", "ssl = yes"),
+                      OLD_NETWORKS,
+                      IMPORT_ERROR + "    0: unable to read old ostrel profiles\n    1: parse bool error\n"
+                                     "    2: provided string was not `true` or `false`",
                       {}},
-        ImportFailure{"unknown_kind", replace(OLD_PROFILES, "kind = tcp", "kind = TCP"), OLD_NETWORKS,
-                      IMPORT_ERROR + "    0: unable to read old ostrel profiles\n    1: unknown profile kind \"TCP\"", {}},
-        ImportFailure{"bad_x_escape", replace(OLD_PROFILES, "admin", "ad\\x4min"), OLD_NETWORKS,
-                      IMPORT_ERROR +
-                          "    0: unable to read old ostrel profiles\n    1: ini config error\n"
-                          "    2: line 14: invalid \\x escape (four hexadecimal digits expected)",
+        ImportFailure{"speed_with_fraction",
+                      replace(OLD_PROFILES, "+38400", "38400.0"),
+                      OLD_NETWORKS,
+                      IMPORT_ERROR + "    0: unable to read old ostrel profiles\n    1: parse int error\n"
+                                     "    2: invalid digit found in string",
                       {}},
-        ImportFailure{"net_id_upper_x", OLD_PROFILES, replace(OLD_NETWORKS, "0x0x1c2c", "0X1C2C"),
-                      IMPORT_ERROR +
-                          "    0: unable to read old ostrel networks\n    1: parse int error\n"
-                          "    2: invalid digit found in string",
+        ImportFailure{
+            "unknown_kind",
+            replace(OLD_PROFILES, "kind = tcp", "kind = TCP"),
+            OLD_NETWORKS,
+            IMPORT_ERROR + "    0: unable to read old ostrel profiles\n    1: unknown profile kind \"TCP\"",
+            {}},
+        ImportFailure{"bad_x_escape",
+                      replace(OLD_PROFILES, "admin", "ad\\x4min"),
+                      OLD_NETWORKS,
+                      IMPORT_ERROR + "    0: unable to read old ostrel profiles\n    1: ini config error\n"
+                                     "    2: line 14: invalid \\x escape (four hexadecimal digits expected)",
+                      {}},
+        ImportFailure{"net_id_upper_x",
+                      OLD_PROFILES,
+                      replace(OLD_NETWORKS, "0x0x1c2c", "0X1C2C"),
+                      IMPORT_ERROR + "    0: unable to read old ostrel networks\n    1: parse int error\n"
+                                     "    2: invalid digit found in string",
                       {"bench", "proxy"}},
-        ImportFailure{"net_id_bare_prefix", OLD_PROFILES, replace(OLD_NETWORKS, "0x0x1c2c", "0x"),
-                      IMPORT_ERROR +
-                          "    0: unable to read old ostrel networks\n    1: parse int error\n"
-                          "    2: cannot parse integer from empty string",
+        ImportFailure{"net_id_bare_prefix",
+                      OLD_PROFILES,
+                      replace(OLD_NETWORKS, "0x0x1c2c", "0x"),
+                      IMPORT_ERROR + "    0: unable to read old ostrel networks\n    1: parse int error\n"
+                                     "    2: cannot parse integer from empty string",
                       {"bench", "proxy"}}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(Config, ImportWithoutFilesNamesTheMissingFile) {
     auto outcome = run("import", "");
-    EXPECT_EQ(outcome.error_report(), IMPORT_ERROR + "    0: unable to read old ostrel profiles\n    1: ini config error\n    2: " +
-                                          (dir_ / ".vorn/profiles.cfg").string() + ": No such file or directory");
+    EXPECT_EQ(outcome.error_report(),
+              IMPORT_ERROR + "    0: unable to read old ostrel profiles\n    1: ini config error\n    2: " +
+                  (dir_ / ".vorn/profiles.cfg").string() + ": No such file or directory");
 
     write_home_file("profiles.cfg", OLD_PROFILES);
     outcome = run("import", "");
-    EXPECT_EQ(outcome.error_report(), IMPORT_ERROR + "    0: unable to read old ostrel networks\n    1: ini config error\n    2: " +
-                                          (dir_ / ".vorn/networks.cfg").string() + ": No such file or directory");
+    EXPECT_EQ(outcome.error_report(),
+              IMPORT_ERROR + "    0: unable to read old ostrel networks\n    1: ini config error\n    2: " +
+                  (dir_ / ".vorn/networks.cfg").string() + ": No such file or directory");
     EXPECT_EQ(std::count(outcome.out.begin(), outcome.out.end(), '\n'), 2);
     EXPECT_NE(stored_profile("bench"), "missing");
 }

@@ -21,7 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class TempDir {
-public:
+  public:
     TempDir() {
         char name[] = "/tmp/probe_test_XXXXXX";
         path_ = ::mkdtemp(name);
@@ -29,7 +29,7 @@ public:
     ~TempDir() { fs::remove_all(path_); }
     const fs::path& path() const { return path_; }
 
-private:
+  private:
     fs::path path_;
 };
 
@@ -76,7 +76,7 @@ TEST(PortLister, ListsHardwarePortsWithTheirKindSortedByPath) {
 
     add_tty(root, "ttyAMA0", root / "devices/platform/fe201000.serial");
     add_tty(root, "ttyS1", root / "devices/platform/serial8250", "0");  // no UART there
-    add_tty(root, "tty0", std::nullopt);                                 // a virtual terminal
+    add_tty(root, "tty0", std::nullopt);                                // a virtual terminal
     add_tty(root, "rfcomm0", root / "devices/virtual/bt/rfcomm0");
 
     const auto ports = testing::list_ports_under(root);
@@ -105,7 +105,7 @@ TEST(PortLister, AMissingClassDirectoryIsAnError) {
 // A bridge on the far side of a pseudo-terminal that acknowledges the probe
 // frame only while the port runs at one speed.
 class FakeBridge {
-public:
+  public:
     explicit FakeBridge(uint32_t answer_speed) : answer_speed_(answer_speed) {
         master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
         EXPECT_GE(master_, 0);
@@ -122,7 +122,7 @@ public:
     const std::string& path() const { return path_; }
     int probes_heard() const { return probes_; }
 
-private:
+  private:
     std::optional<uint32_t> current_speed() const {
         termios2 tio{};
         if (::ioctl(master_, TCGETS2, &tio) < 0) return std::nullopt;
@@ -136,7 +136,8 @@ private:
         while (!stop_) {
             pollfd p{master_, POLLIN, 0};
             char buf[256];
-            const ssize_t n = ::poll(&p, 1, 5) > 0 && (p.revents & POLLIN) ? ::read(master_, buf, sizeof buf) : 0;
+            const ssize_t n =
+                ::poll(&p, 1, 5) > 0 && (p.revents & POLLIN) ? ::read(master_, buf, sizeof buf) : 0;
             if (n <= 0) {
                 // No one has the port open: the master reports a hang-up at once.
                 if (p.revents & POLLHUP) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -160,7 +161,7 @@ private:
 };
 
 class RecordingSink : public vorn2proto::log::Sink {
-public:
+  public:
     explicit RecordingSink(std::vector<std::string>& records) : records_(records) {}
     bool enabled(vorn2proto::log::Level level, std::string_view target) const override {
         return level <= vorn2proto::log::Level::Info && target == "ostrel::probe";
@@ -169,12 +170,12 @@ public:
         records_.emplace_back(message);
     }
 
-private:
+  private:
     std::vector<std::string>& records_;
 };
 
 class Scan : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         vorn2proto::log::install(std::make_unique<RecordingSink>(records_));
         args_.set_values("rc", {(dir_.path() / "ostrel.db").string()});
@@ -191,8 +192,10 @@ protected:
         auto r = testing::probe_ports_with(
             args_, [&] { return std::expected<std::vector<SerialPortInfo>, PortListError>(ports); }, clock);
         auto out = ::testing::internal::GetCapturedStdout();
-        if (result) *result = r;
-        else EXPECT_TRUE(r) << r.error().report();
+        if (result)
+            *result = r;
+        else
+            EXPECT_TRUE(r) << r.error().report();
         return out;
     }
 
@@ -203,9 +206,11 @@ protected:
     }
 
     static std::string serial_profile(const std::string& name, const std::string& device, uint32_t speed,
-                                      const std::string& address = "", const std::string& network = "default") {
-        return fmt::format(R"({{"name":"{}","address":"{}","network":"{}","link":{{"Serial":{{"device":"{}","speed":{}}}}}}})",
-                           name, address, network, device, speed);
+                                      const std::string& address = "",
+                                      const std::string& network = "default") {
+        return fmt::format(
+            R"({{"name":"{}","address":"{}","network":"{}","link":{{"Serial":{{"device":"{}","speed":{}}}}}}})",
+            name, address, network, device, speed);
     }
 
     TempDir dir_;
@@ -266,7 +271,8 @@ TEST_F(Scan, PortsWithoutABridgeAreReportedAndSkipped) {
     FakeBridge bridge(38400);
     const auto name = bridge.path().substr(bridge.path().rfind('/') + 1);
 
-    const auto out = scan({"/dev/ostrel-test-no-such-port", "/dev/cu.usbserial-A1", silent.path(), bridge.path()});
+    const auto out =
+        scan({"/dev/ostrel-test-no-such-port", "/dev/cu.usbserial-A1", silent.path(), bridge.path()});
 
     EXPECT_EQ(out, serial_profile(name, bridge.path(), 38400) + "\n");
     EXPECT_EQ(silent.probes_heard(), 3 * 20);
@@ -282,7 +288,8 @@ TEST_F(Scan, PortsWithoutABridgeAreReportedAndSkipped) {
 TEST_F(Scan, ThePatternIsSearchedAnywhereInThePath) {
     args_.set_values("matching", {"^ttyUSB"});
     EXPECT_EQ(scan({"/dev/ttyUSB0"}), "");
-    EXPECT_EQ(records_, std::vector<std::string>{"Port name \"/dev/ttyUSB0\" does not match \"^ttyUSB\", skipping."});
+    EXPECT_EQ(records_,
+              std::vector<std::string>{"Port name \"/dev/ttyUSB0\" does not match \"^ttyUSB\", skipping."});
 
     FakeBridge bridge(38400);
     args_.set_values("matching", {"pts/[0-9]+$"});
