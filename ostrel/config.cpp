@@ -71,38 +71,77 @@ Result<> list_networks(const cli::ArgMatches& args) {
     return print_names(vorn_profile::list_networks(db));
 }
 
-Result<> show_network(const cli::ArgMatches& args) {
-    LOG_DEBUG(TARGET, "Showing a network...");
+// The store's operations on one kind of record.
+template <class Record>
+struct Store;
+
+template <>
+struct Store<Profile> {
+    static constexpr auto read = vorn_profile::read_profile;
+    static constexpr auto upsert = vorn_profile::upsert_profile;
+    static constexpr auto remove = vorn_profile::delete_profile;
+};
+
+template <>
+struct Store<Network> {
+    static constexpr auto read = vorn_profile::read_network;
+    static constexpr auto upsert = vorn_profile::upsert_network;
+    static constexpr auto remove = vorn_profile::delete_network;
+};
+
+template <class Record>
+Result<> show_record(const cli::ArgMatches& args, std::string_view start) {
+    LOG_DEBUG(TARGET, "{}", start);
     auto db = TRY(open_db(args));
     const auto name = TRY(text_arg(args, "name"));
-    return print_text(render_for_output(TRY(vorn_profile::read_network(db, name))));
+    return print_text(render_for_output(TRY(Store<Record>::read(db, name))));
 }
 
-Result<> move_network(const cli::ArgMatches& args) {
-    LOG_DEBUG(TARGET, "Moving networks...");
+template <class Record>
+Result<> copy_record(const cli::ArgMatches& args, std::string_view start) {
+    LOG_DEBUG(TARGET, "{}", start);
+    auto db = TRY(open_db(args));
+    auto record = TRY(Store<Record>::read(db, TRY(text_arg(args, "from"))));
+    record.name = TRY(text_arg(args, "to"));
+    TRY(Store<Record>::upsert(db, record));
+    return {};
+}
+
+// Written under the new name first, so that a failed delete leaves the
+// record under both names rather than under none.
+template <class Record>
+Result<> move_record(const cli::ArgMatches& args, std::string_view start) {
+    LOG_DEBUG(TARGET, "{}", start);
     const auto from = TRY(text_arg(args, "from"));
     const auto to = TRY(text_arg(args, "to"));
     if (from == to) return {};
     auto db = TRY(open_db(args));
-    auto network = TRY(vorn_profile::read_network(db, from));
-    network.name = to;
-    TRY(vorn_profile::upsert_network(db, network));
-    TRY(vorn_profile::delete_network(db, from));
+    auto record = TRY(Store<Record>::read(db, from));
+    record.name = to;
+    TRY(Store<Record>::upsert(db, record));
+    TRY(Store<Record>::remove(db, from));
     return {};
 }
 
+template <class Record>
+Result<> delete_record(const cli::ArgMatches& args, std::string_view start) {
+    LOG_DEBUG(TARGET, "{}", start);
+    auto db = TRY(open_db(args));
+    TRY(Store<Record>::remove(db, TRY(text_arg(args, "name"))));
+    return {};
+}
+
+Result<> show_network(const cli::ArgMatches& args) {
+    return show_record<Network>(args, "Showing a network...");
+}
+Result<> move_network(const cli::ArgMatches& args) {
+    return move_record<Network>(args, "Moving networks...");
+}
 Result<> delete_profile(const cli::ArgMatches& args) {
-    LOG_DEBUG(TARGET, "Deleting a profile...");
-    auto db = TRY(open_db(args));
-    TRY(vorn_profile::delete_profile(db, TRY(text_arg(args, "name"))));
-    return {};
+    return delete_record<Profile>(args, "Deleting a profile...");
 }
-
 Result<> delete_network(const cli::ArgMatches& args) {
-    LOG_DEBUG(TARGET, "Deleting a network...");
-    auto db = TRY(open_db(args));
-    TRY(vorn_profile::delete_network(db, TRY(text_arg(args, "name"))));
-    return {};
+    return delete_record<Network>(args, "Deleting a network...");
 }
 
 // ---- property editing -----------------------------------------------------
@@ -354,41 +393,16 @@ std::string render_for_output(const Network& network) {
 }
 
 Result<> show_profile(const cli::ArgMatches& args) {
-    LOG_DEBUG(TARGET, "Showing a profile...");
-    auto db = TRY(open_db(args));
-    const auto name = TRY(text_arg(args, "name"));
-    return print_text(render_for_output(TRY(vorn_profile::read_profile(db, name))));
+    return show_record<Profile>(args, "Showing a profile...");
 }
-
 Result<> copy_profile(const cli::ArgMatches& args) {
-    LOG_DEBUG(TARGET, "Copying profiles...");
-    auto db = TRY(open_db(args));
-    auto profile = TRY(vorn_profile::read_profile(db, TRY(text_arg(args, "from"))));
-    profile.name = TRY(text_arg(args, "to"));
-    TRY(vorn_profile::upsert_profile(db, profile));
-    return {};
+    return copy_record<Profile>(args, "Copying profiles...");
 }
-
 Result<> copy_network(const cli::ArgMatches& args) {
-    LOG_DEBUG(TARGET, "Copying networks...");
-    auto db = TRY(open_db(args));
-    auto network = TRY(vorn_profile::read_network(db, TRY(text_arg(args, "from"))));
-    network.name = TRY(text_arg(args, "to"));
-    TRY(vorn_profile::upsert_network(db, network));
-    return {};
+    return copy_record<Network>(args, "Copying networks...");
 }
-
 Result<> move_profile(const cli::ArgMatches& args) {
-    LOG_DEBUG(TARGET, "Moving profiles...");
-    const auto from = TRY(text_arg(args, "from"));
-    const auto to = TRY(text_arg(args, "to"));
-    if (from == to) return {};
-    auto db = TRY(open_db(args));
-    auto profile = TRY(vorn_profile::read_profile(db, from));
-    profile.name = to;
-    TRY(vorn_profile::upsert_profile(db, profile));
-    TRY(vorn_profile::delete_profile(db, from));
-    return {};
+    return move_record<Profile>(args, "Moving profiles...");
 }
 
 Result<> import_configuration(const cli::ArgMatches& args) {
