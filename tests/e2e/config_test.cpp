@@ -156,4 +156,34 @@ TEST_F(ConfigE2e, ConcurrentWritersLoseNoRow) {
     EXPECT_EQ(sql("SELECT count(*) FROM profile WHERE name LIKE 'p%'"), std::to_string(WRITERS) + "\n");
 }
 
+TEST_F(ConfigE2e, AListingCutShortByTheDatabasePrintsWhatItReadAndFails) {
+    ASSERT_EQ(ostrel({"config", "list", "network"}).status, 0);
+    const std::string filler(1500, 'k');  // a few rows a page, so the table spans many pages
+    std::string inserts = "BEGIN;";
+    for (int i = 1; i <= 60; ++i)
+        inserts +=
+            "INSERT INTO network (name, data) VALUES ('n" + std::to_string(i) + "', '{\"name\":\"n" +
+            std::to_string(i) +
+            "\",\"channel\":4,\"net_id\":7212,\"rpc_crc\":false,\"packet_crc\":false,\"encryption\":false,"
+            "\"encryption_key\":\"" +
+            filler +
+            "\",\"default_group\":1,\"default_ttl\":5,\"default_cb_timeout\":2,\"default_cb_retries\":2,"
+            "\"default_delay\":50}');";
+    sql(inserts + "COMMIT;");
+    const long page_size = std::stol(sql("PRAGMA page_size"));
+    const long last_leaf =
+        std::stol(sql("SELECT max(pageno) FROM dbstat WHERE name = 'network' AND pagetype = 'leaf'"));
+    {
+        std::fstream file(db_, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp((last_leaf - 1) * page_size);
+        file << std::string(static_cast<size_t>(page_size), 'x');
+    }
+
+    const auto r = ostrel({"config", "list", "network"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("\"n1\"\n"), std::string::npos);
+    EXPECT_EQ(r.out.find("\"n60\""), std::string::npos);
+    EXPECT_EQ(r.err, "Error: database error\n\nCaused by:\n    database disk image is malformed\n");
+}
+
 }  // namespace
