@@ -9,11 +9,13 @@
 #include "ostrel/expect.h"
 #include "ostrel/firmware.h"
 #include "ostrel/output.h"
+#include "ostrel/progress.h"
 #include "ostrel/redact.h"
 #include "ostrel/rpc.h"
 #include "ostrel/script.h"
 #include "ostrel/util.h"
 #include "ostrel/vorn.h"
+#include "vorn2proto/nvparams.h"
 #include "vorn2proto/log.h"
 
 namespace ostrel::node {
@@ -124,14 +126,284 @@ Result<> reboot(std::string_view, const cli::ArgMatches&) {
 
 // ---- info ----
 
-Result<> info(std::string_view, const cli::ArgMatches&) {
-    return std::unexpected(Error("`node info` is not available yet"));
+namespace {
+
+using vorn2proto::vorn2::DataType;
+
+// One NV parameter that an information reader asks for, and the key its
+// value goes under.
+struct InfoParam {
+    uint8_t id;
+    std::string_view key;
+};
+
+constexpr std::array<InfoParam, 5> DEVICE_PARAMS = {{
+    {2, "device.address"},
+    {8, "device.name"},
+    {10, "device.type"},
+    {11, "device.feature-bits"},
+    {64, "device.vendor-config-bits"},
+}};
+constexpr std::array<InfoParam, 2> SECURITY_PARAMS = {{
+    {50, "security.enable-encryption"},
+    {52, "security.lockdown-bitmask"},
+}};
+// These categories show each value under the parameter's own name.
+constexpr std::array<uint8_t, 5> NETWORK_PARAMS = {4, 3, 19, 39, 90};
+constexpr std::array<uint8_t, 13> MESH_PARAMS = {20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32};
+constexpr std::array<uint8_t, 8> MCAST_PARAMS = {5, 6, 78, 16, 17, 18, 33, 91};
+constexpr std::array<uint8_t, 6> UART_PARAMS = {12, 13, 14, 15, 80, 81};
+
+// Whether a reader logs each answer it gets.
+enum class LogAnswers : bool { No, Yes };
+
+vorn::VornResult<vorn::VmStatResponse> read_nvparam(vorn::Vorn& vorn, std::string_view target, uint8_t id) {
+    const std::array<uint8_t, 1> extra = {id};
+    return vorn.call_vmstat(target, vorn::VMSTAT_NVPARAM, extra);
+}
+
+Result<nlohmann::json> read_params(vorn::Vorn& vorn, std::string_view target, std::span<const InfoParam> params,
+                                   LogAnswers log_answers) {
+    nlohmann::json info = nlohmann::json::object();
+    for (const auto& [id, key] : params) {
+        const auto answer = TRY(read_nvparam(vorn, target, id));
+        if (log_answers == LogAnswers::Yes) LOG_DEBUG(TARGET, "{}", answer.debug());
+        info[std::string(key)] = util::format_nvparam_value_dwim(id, answer.data);
+    }
+    return info;
+}
+
+Result<nlohmann::json> read_named_params(vorn::Vorn& vorn, std::string_view target, std::span<const uint8_t> ids) {
+    std::vector<InfoParam> params;
+    std::vector<std::string> keys;
+    keys.reserve(ids.size());
+    for (const uint8_t id : ids) keys.push_back(util::format_nvparam_name_dwim(id));
+    for (std::size_t i = 0; i < ids.size(); ++i) params.push_back({ids[i], keys[i]});
+    return read_params(vorn, target, params, LogAnswers::No);
+}
+
+void merge_info(nlohmann::json& into, const nlohmann::json& from) { into.update(from); }
+
+using InfoReader = Result<nlohmann::json> (*)(vorn::Vorn& vorn, std::string_view target);
+
+Result<nlohmann::json> run_readers(vorn::Vorn& vorn, std::string_view target, std::span<const InfoReader> readers) {
+    nlohmann::json info = nlohmann::json::object();
+    for (const InfoReader reader : readers) merge_info(info, TRY(reader(vorn, target)));
+    return info;
+}
+
+constexpr std::array<InfoReader, 5> SUMMARY_READERS = {
+    get_current_info, get_device_info, get_security_info, firmware::get_firmware_info, script::get_script_info,
+};
+constexpr std::array<InfoReader, 9> ALL_READERS = {
+    get_current_info,        get_device_info, get_security_info, firmware::get_firmware_info,
+    script::get_script_info, get_mcast_info,  get_mesh_info,     get_network_info,
+    get_uart_info,
+};
+
+Result<nlohmann::json> get_all_info(vorn::Vorn& vorn, std::string_view target) {
+    return run_readers(vorn, target, ALL_READERS);
+}
+
+// Statistics have no reader; asking for them ends the command in turn.
+Result<nlohmann::json> get_stats_info(vorn::Vorn&, std::string_view) {
+    return std::unexpected(Error("not implemented"));
+}
+
+struct Category {
+    std::string_view name;
+    InfoReader read;
+};
+
+constexpr std::array<Category, 11> CATEGORIES = {{
+    {"summary", get_summary_info},
+    {"all", get_all_info},
+    {"device", get_device_info},
+    {"firmware", firmware::get_firmware_info},
+    {"mcast", get_mcast_info},
+    {"mesh", get_mesh_info},
+    {"network", get_network_info},
+    {"script", script::get_script_info},
+    {"security", get_security_info},
+    {"stats", get_stats_info},
+    {"uart", get_uart_info},
+}};
+
+Result<InfoReader> reader_of(std::string_view category) {
+    for (const Category& c : CATEGORIES)
+        if (c.name == category) return c.read;
+    return std::unexpected(Error(fmt::format("unknown info category {}", category)));
+}
+
+}  // namespace
+
+Result<nlohmann::json> get_current_info(vorn::Vorn& vorn, std::string_view target) {
+    const auto answer = TRY(vorn.call_vmstat(target, vorn::VMSTAT_NETWORK));
+    LOG_DEBUG(TARGET, "{}", answer.debug());
+    const auto* net_id = answer.data.get_if<DataType::Int>();
+    return nlohmann::json{
+        {"current.channel", net_id ? std::to_string(answer.hibyte) : std::string()},
+        {"current.network-id", net_id ? fmt::format("0x{:04x}", net_id->value) : std::string()},
+    };
+}
+
+Result<nlohmann::json> get_device_info(vorn::Vorn& vorn, std::string_view target) {
+    return read_params(vorn, target, DEVICE_PARAMS, LogAnswers::Yes);
+}
+
+Result<nlohmann::json> get_security_info(vorn::Vorn& vorn, std::string_view target) {
+    return read_params(vorn, target, SECURITY_PARAMS, LogAnswers::Yes);
+}
+
+Result<nlohmann::json> get_network_info(vorn::Vorn& vorn, std::string_view target) {
+    return read_named_params(vorn, target, NETWORK_PARAMS);
+}
+
+Result<nlohmann::json> get_mesh_info(vorn::Vorn& vorn, std::string_view target) {
+    return read_named_params(vorn, target, MESH_PARAMS);
+}
+
+Result<nlohmann::json> get_mcast_info(vorn::Vorn& vorn, std::string_view target) {
+    return read_named_params(vorn, target, MCAST_PARAMS);
+}
+
+Result<nlohmann::json> get_uart_info(vorn::Vorn& vorn, std::string_view target) {
+    return read_named_params(vorn, target, UART_PARAMS);
+}
+
+Result<nlohmann::json> get_summary_info(vorn::Vorn& vorn, std::string_view target) {
+    return run_readers(vorn, target, SUMMARY_READERS);
+}
+
+Result<> info(std::string_view target, const cli::ArgMatches& args) {
+    auto vorn = TRY(vorn::get_vorn(args));
+    const auto categories = args.get_many("category").value_or(std::vector<std::string>{});
+    if (categories.empty()) return output::print_json(TRY(get_summary_info(vorn, target)));
+    nlohmann::json info = nlohmann::json::object();
+    for (const auto& category : categories) {
+        const InfoReader read = TRY(reader_of(category));
+        merge_info(info, TRY(read(vorn, target)));
+    }
+    return output::print_json(info);
 }
 
 // ---- nvparam ----
 
-Result<> nvparam(std::string_view, const cli::ArgMatches&) {
-    return std::unexpected(Error("`node nvparam` is not available yet"));
+namespace {
+
+constexpr uint16_t CFUNC_SAVE_NV_PARAM = 22;
+
+// Ids that `nvparam all` reads: every one a node may have but the key's.
+constexpr uint8_t FIRST_NVPARAM = 2;
+constexpr uint8_t LAST_NVPARAM = 254;
+constexpr uint64_t ALL_NVPARAM_COUNT = LAST_NVPARAM - FIRST_NVPARAM;
+
+bool is_bridge(std::string_view target) {
+    constexpr std::string_view bridge = "bridge";
+    return target.size() == bridge.size() &&
+           std::equal(target.begin(), target.end(), bridge.begin(),
+                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+}
+
+std::string to_lower_ascii(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+// A table name in any case, else a number 0 to 255.
+Result<uint8_t> nvparam_id(std::string_view name) {
+    if (auto id = vorn2proto::nvparams::NVPARAM_IDS.get(to_lower_ascii(name))) return *id;
+    return with_context(util::parse_unsigned<uint8_t>(name), "Could not parse nvparam name");
+}
+
+// The one-line debug form of the arguments, the written value left out since
+// it may be the network's key.
+std::string nvparam_args_record(const cli::ArgMatches& args) {
+    cli::ArgMatches shown;
+    for (const auto& e : args.entries()) {
+        if (e.id == "value") continue;
+        if (e.is_flag) shown.set_flag(e.id, e.flag);
+        else shown.set_values(e.id, e.values, e.defaulted);
+    }
+    std::string one_line;
+    bool skipping_indent = false;
+    for (const char c : shown.debug_form()) {
+        if (c == '\n') {
+            one_line += ' ';
+            skipping_indent = true;
+        } else if (!(skipping_indent && c == ' ')) {
+            one_line += c;
+            skipping_indent = false;
+        }
+    }
+    return one_line;
+}
+
+// The marker that keeps the key out of every record while parameter 51 is
+// written or read.
+std::optional<vorn2proto::log::SensitiveScope> guard_key(uint8_t id) {
+    if (id != vorn::NVPARAM_ENCRYPTION_KEY) return std::nullopt;
+    return std::optional<vorn2proto::log::SensitiveScope>(std::in_place);
+}
+
+// saveNvParam(id, value) as one directed multicast to the target alone (none
+// for the bridge, which hears it with a time-to-live of 1); no answer awaited.
+Result<> write_nvparam(vorn::Vorn& vorn, std::string_view target, uint8_t id, std::string_view value) {
+    std::vector<vorn2proto::vorn2::Address> targets;
+    uint8_t ttl = 1;
+    if (!is_bridge(target)) {
+        targets.push_back(TRY(vorn2proto::vorn2::vorn_address_from_hex(target)));
+        ttl = vorn.network.default_ttl;
+    }
+    vorn2proto::vorn2::RpcDirectedMulticastPacket packet;
+    packet.group = vorn.network.default_group;
+    packet.ttl = ttl;
+    packet.prev = vorn.address;
+    packet.seq = vorn.seq.next();
+    packet.origin = vorn.address;
+    packet.orig_ttl = ttl;
+    packet.delay = vorn.network.default_delay;
+    packet.target_size = static_cast<uint8_t>(3 * targets.size());
+    packet.targets = std::move(targets);
+    packet.args = {DataType::CFunc{CFUNC_SAVE_NV_PARAM}, DataType::Int{id}, vorn2proto::vorn2::parse_for_vorn(value)};
+    return with_context(vorn.tx(std::move(packet)), "could not save nvparam");
+}
+
+Result<> nvparam_all(std::string_view target, const cli::ArgMatches& args) {
+    auto vorn = TRY(vorn::get_vorn(args));
+    // A target text that names no node would fail every read alike.
+    if (!is_bridge(target)) TRY(vorn2proto::vorn2::vorn_address_from_hex(target));
+    progress::ProgressBar bar(ALL_NVPARAM_COUNT, progress::COUNT_BAR);
+    bar.set_message("Reading nvparams...");
+    nlohmann::json all = nlohmann::json::object();
+    for (unsigned id = FIRST_NVPARAM; id <= LAST_NVPARAM; ++id) {
+        if (id == vorn::NVPARAM_ENCRYPTION_KEY) continue;
+        bar.inc();
+        auto answer = read_nvparam(vorn, target, uint8_t(id));
+        if (!answer) {
+            LOG_ERROR(TARGET, "Could not read nvparam {}: {}", id, answer.error().debug());
+            continue;
+        }
+        all[util::format_nvparam_name_dwim(uint8_t(id))] = util::format_nvparam_value_dwim(uint8_t(id), answer->data);
+    }
+    bar.finish();
+    return output::print_json(all);
+}
+
+}  // namespace
+
+Result<> nvparam(std::string_view target, const cli::ArgMatches& args) {
+    LOG_DEBUG(TARGET, "{}", nvparam_args_record(args));
+    const std::string name = TRY(util::arg_value(args, "name"));
+    if (to_lower_ascii(name) == "all") return nvparam_all(target, args);
+    const uint8_t id = TRY(nvparam_id(name));
+    auto vorn = TRY(vorn::get_vorn(args));
+    const auto secret = guard_key(id);
+    if (const auto value = args.get_one("value")) TRY(write_nvparam(vorn, target, id, *value));
+    const auto answer = TRY(with_context(read_nvparam(vorn, target, id), "could not read nvparam"));
+    return output::print_json(
+        nlohmann::json{{util::format_nvparam_name_dwim(id), util::format_nvparam_value_dwim(id, answer.data)}});
 }
 
 // ---- expect ----

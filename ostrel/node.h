@@ -8,8 +8,11 @@
 
 #include <string_view>
 
+#include <nlohmann/json.hpp>
+
 #include "ostrel/args.h"
 #include "ostrel/error.h"
+#include "ostrel/vorn.h"
 
 namespace ostrel::node {
 
@@ -27,5 +30,18 @@ Result<> expect(std::string_view target, const cli::ArgMatches& args);
 Result<> energy(std::string_view target, const cli::ArgMatches& args);
 Result<> topology(std::string_view target, const cli::ArgMatches& args);
 Result<> move(std::string_view target, const cli::ArgMatches& args);
+
+// Readers of node information, one per category: each asks the target for
+// its values one vmStat request at a time and gives them as an object with
+// sorted keys. The first failed request ends the reader.
+Result<nlohmann::json> get_current_info(vorn::Vorn& vorn, std::string_view target);
+Result<nlohmann::json> get_device_info(vorn::Vorn& vorn, std::string_view target);
+Result<nlohmann::json> get_security_info(vorn::Vorn& vorn, std::string_view target);
+Result<nlohmann::json> get_network_info(vorn::Vorn& vorn, std::string_view target);
+Result<nlohmann::json> get_mesh_info(vorn::Vorn& vorn, std::string_view target);
+Result<nlohmann::json> get_mcast_info(vorn::Vorn& vorn, std::string_view target);
+Result<nlohmann::json> get_uart_info(vorn::Vorn& vorn, std::string_view target);
+// Current, device, security, firmware and script, merged.
+Result<nlohmann::json> get_summary_info(vorn::Vorn& vorn, std::string_view target);
 
 }  // namespace ostrel::node
