@@ -1,0 +1,352 @@
+// Node information, NV parameters, firmware and script information and the
+// script erase, run through the built binary against the simulated mesh over
+// a pseudo-terminal and through the TCP proxy, on clear and encrypted
+// networks.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "e2e/process.h"
+#include "ostrel/vorn_profile.h"
+#include "sim/simulator.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using vornsim::Kind;
+using vornsim::Value;
+
+constexpr vornsim::Address BRIDGE{0x5D, 0xE2, 0xC8};
+constexpr vornsim::Address NODE{0x0A, 0x1B, 0x2C};
+constexpr vornsim::Address FIRST_TARGET{0x5C, 0xE8, 0xC8};
+constexpr std::string_view KEY = "0123456789abcdef";
+
+struct LinkSetup {
+    vornsim::Transport transport = vornsim::Transport::Pty;
+    bool encrypted = false;
+    std::string name() const {
+        return std::string(transport == vornsim::Transport::Pty ? "pty" : "tcp") + (encrypted ? "+aes" : "");
+    }
+};
+
+// A simulated mesh and a database whose default profile and network reach
+// it, with a short call-back time-out and one attempt.
+class MeshRun {
+public:
+    explicit MeshRun(LinkSetup setup, std::vector<vornsim::NodeConfig> nodes = {}) {
+        vornsim::SimConfig config;
+        config.transport = setup.transport;
+        config.nodes = std::move(nodes);
+        if (setup.encrypted) {
+            vornsim::Key key{};
+            std::copy(KEY.begin(), KEY.end(), key.begin());
+            config.key = key;
+        }
+        auto started = vornsim::Simulator::start(config);
+        if (!started) throw std::runtime_error(started.error());
+        sim = std::move(*started);
+
+        dir_ = fs::temp_directory_path() / ("ostrel-nodeinfo-" + std::to_string(::getpid()) + "-" +
+                                            std::to_string(counter_++));
+        fs::create_directories(dir_);
+        db_ = (dir_ / "ostrel.db").string();
+        write_profile(setup, config.auth);
+    }
+    ~MeshRun() {
+        sim.reset();
+        std::error_code ignored;
+        fs::remove_all(dir_, ignored);
+    }
+
+    e2e::ProcessResult run(std::vector<std::string> args, std::string log = "") const {
+        e2e::ProcessOptions o;
+        o.args = {"--rcfile", db_};
+        o.args.insert(o.args.end(), args.begin(), args.end());
+        o.env = {"HOME=" + dir_.string(), "OSTREL_LOG_STYLE=never"};
+        if (!log.empty()) o.env.push_back("OSTREL_LOG=" + log);
+        return e2e::run_process(OSTREL_BIN, o);
+    }
+
+    // The vmStat requests that reached the mesh: the code, and the NV id for code 4.
+    std::vector<std::pair<int, int>> vmstat_requests() const {
+        std::vector<std::pair<int, int>> out;
+        for (const auto& p : sim->received_packets()) {
+            if (p.args.size() < 2 || p.args[0] != Value::cfunc(42)) continue;
+            out.emplace_back(p.args[1].number, p.args.size() > 2 ? p.args[2].number : -1);
+        }
+        return out;
+    }
+
+    std::unique_ptr<vornsim::Simulator> sim;
+
+private:
+    void write_profile(const LinkSetup& setup, const vornsim::ProxyAuth& auth) {
+        using namespace ostrel::vorn_profile;
+        auto db = open_db(db_).value();
+        Profile profile = setup.transport == vornsim::Transport::Pty ? Profile::new_serial("default")
+                                                                     : Profile::new_tcp("default");
+        if (auto* serial = std::get_if<SerialLink>(&profile.link)) serial->device = sim->pty_path();
+        if (auto* tcp = std::get_if<TcpLink>(&profile.link)) {
+            tcp->port = sim->port();
+            tcp->username = auth.username;
+            tcp->password = auth.password;
+        }
+        Network network = Network::new_named("default");
+        network.default_cb_timeout = 1;
+        network.default_cb_retries = 1;
+        network.encryption = setup.encrypted;
+        network.encryption_key = setup.encrypted ? std::string(KEY) : "";
+        upsert_profile(db, profile).value();
+        upsert_network(db, network).value();
+    }
+
+    static inline int counter_ = 0;
+    fs::path dir_;
+    std::string db_;
+};
+
+const std::vector<LinkSetup> SETUPS = {{vornsim::Transport::Pty, false},
+                                   {vornsim::Transport::Pty, true},
+                                   {vornsim::Transport::Tcp, false},
+                                   {vornsim::Transport::Tcp, true}};
+
+std::vector<std::pair<int, int>> nv_reads(std::initializer_list<int> ids) {
+    std::vector<std::pair<int, int>> out;
+    for (int id : ids) out.emplace_back(4, id);
+    return out;
+}
+
+// ---- NV parameters ----
+
+TEST(NodeNvparam, ReadsAndWritesOverEveryLink) {
+    for (const auto& setup : SETUPS) {
+        SCOPED_TRACE(setup.name());
+        MeshRun mesh(setup);
+
+        auto r = mesh.run({"node", "0A1B2C", "nvparam", "net.channel"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, "{\"net.channel\":4}\n");
+        auto packets = mesh.sim->received_packets();
+        ASSERT_FALSE(packets.empty());
+        EXPECT_EQ(packets.back().kind, Kind::RpcDirectedMulticast);
+        EXPECT_EQ(packets.back().targets, (std::vector<vornsim::Address>{FIRST_TARGET, NODE}));
+        EXPECT_EQ(packets.back().args, (std::vector<Value>{Value::cfunc(42), Value::integer(4), Value::integer(4)}));
+        EXPECT_EQ(packets.back().enciphered, setup.encrypted);
+
+        // The bridge hears the write with a time-to-live of 1 and no target;
+        // what is printed is the value read back.
+        r = mesh.run({"node", "Bridge", "nvparam", "net.channel", "5"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, "{\"net.channel\":5}\n");
+        packets = mesh.sim->received_packets();
+        const auto write = std::find_if(packets.begin(), packets.end(),
+                                        [](const auto& p) { return !p.args.empty() && p.args[0] == Value::cfunc(22); });
+        ASSERT_NE(write, packets.end());
+        EXPECT_EQ(write->kind, Kind::RpcDirectedMulticast);
+        EXPECT_EQ(write->ttl, 1);
+        EXPECT_EQ(write->orig_ttl, 1);
+        EXPECT_TRUE(write->targets.empty());
+        EXPECT_EQ(write->args, (std::vector<Value>{Value::cfunc(22), Value::integer(4), Value::integer(5)}));
+        EXPECT_EQ(mesh.sim->node(BRIDGE)->nv.at(4), Value::integer(5));
+    }
+}
+
+TEST(NodeNvparam, NamesNumbersAndValuesShowAsTheTableSays) {
+    MeshRun mesh({});
+    mesh.sim->update_node(NODE, [](vornsim::Node& n) { n.nv[7] = Value::integer(0x0C12); });
+    struct Case {
+        std::string name;
+        std::string out;
+    };
+    const std::vector<Case> cases = {
+        {"3", R"({"net.network-id":"0x1c2c"})"},
+        {"7", R"({"device.mfg-date":3090})"},
+        {"200", R"({"nvparam 200":null})"},
+        {"device.mac-address", R"({"device.mac-address":"00:1c:2c:00:00:0a:1b:2c"})"},
+        {"security.enable-encryption", R"({"security.enable-encryption":"No"})"},
+    };
+    for (const auto& c : cases) {
+        const auto r = mesh.run({"node", "0a1b2c", "nvparam", c.name});
+        EXPECT_EQ(r.status, 0) << c.name << r.err;
+        EXPECT_EQ(r.out, c.out + "\n");
+    }
+}
+
+TEST(NodeNvparam, TheKeyIsWrittenButNeverShownNorLogged) {
+    MeshRun mesh({vornsim::Transport::Tcp, true});
+    const auto r = mesh.run({"node", "0a1b2c", "nvparam", "security.encryption-key", "zq7Secret9xKey42"}, "trace");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "{\"security.encryption-key\":\"<encryption_key>\"}\n");
+    EXPECT_EQ(mesh.sim->node(NODE)->nv.at(51), Value::str("zq7Secret9xKey42"));
+    EXPECT_NE(r.err.find("DWIM nvparam from target"), std::string::npos);
+    EXPECT_EQ(r.err.find("zq7Secret9xKey42"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("7a7137536563726574"), std::string::npos) << r.err;  // its bytes in hex
+}
+
+TEST(NodeNvparam, AllReadsEveryIdButTheKeyAndPrintsWhatAnswered) {
+    MeshRun mesh({});
+    const auto r = mesh.run({"node", "0a1b2c", "nvparam", "all", "5"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const auto requests = mesh.vmstat_requests();
+    std::vector<std::pair<int, int>> expected;
+    for (int id = 2; id <= 254; ++id)
+        if (id != 51) expected.emplace_back(4, id);
+    EXPECT_EQ(requests, expected);
+    const auto all = nlohmann::json::parse(r.out);
+    EXPECT_EQ(all.size(), 252u);  // the mesh answers every id, None for most
+    EXPECT_EQ(all["net.channel"], 4);
+    EXPECT_EQ(all["nvparam 254"], nullptr);
+    EXPECT_FALSE(all.contains("security.encryption-key"));
+}
+
+TEST(NodeNvparam, ATargetThatNamesNoNodeFailsBeforeAnythingIsSent) {
+    MeshRun mesh({});
+    for (const auto& args : std::vector<std::vector<std::string>>{{"nvparam", "all"}, {"nvparam", "net.channel", "5"}}) {
+        std::vector<std::string> cmd = {"node", "0a1b2"};
+        cmd.insert(cmd.end(), args.begin(), args.end());
+        const auto r = mesh.run(cmd);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find("Error: Could not decode address from string: \"0a1b2\""), std::string::npos) << r.err;
+    }
+    EXPECT_TRUE(mesh.sim->received_packets().empty());
+}
+
+// ---- node information ----
+
+TEST(NodeInfo, SummaryIsTheDefaultAndAsksElevenQuestions) {
+    for (const auto& setup : {LinkSetup{vornsim::Transport::Pty, true}, LinkSetup{vornsim::Transport::Tcp, false}}) {
+        SCOPED_TRACE(setup.name());
+        MeshRun mesh(setup);
+        const auto plain = mesh.run({"node", "0a1b2c", "info"});
+        EXPECT_EQ(plain.status, 0) << plain.err;
+        std::vector<std::pair<int, int>> expected = {{7, -1}};
+        for (auto r : nv_reads({2, 8, 10, 11, 64, 50, 52})) expected.push_back(r);
+        expected.insert(expected.end(), {{6, -1}, {4, 40}, {10, -1}});
+        EXPECT_EQ(mesh.vmstat_requests(), expected);
+        EXPECT_EQ(plain.out,
+                  R"({"current.channel":"4","current.network-id":"0x1c2c","device.address":"00:1c:2c:00:00:0a:1b:2c",)"
+                  R"("device.feature-bits":"0x0100","device.name":"node-0a1b2c","device.platform":"sim",)"
+                  R"("device.script-crc":"0x1234","device.script-name":"simscript","device.type":"sim",)"
+                  R"("device.vendor-config-bits":"0x0000","firmware.core":"2.8.2","firmware.cpu":"ARM7",)"
+                  R"("firmware.platform":"Simulated","firmware.rev":"1","security.enable-encryption":"No",)"
+                  R"("security.lockdown-bitmask":0})"
+                  "\n");
+        const auto summary = mesh.run({"node", "0a1b2c", "info", "summary"});
+        EXPECT_EQ(summary.out, plain.out);
+    }
+}
+
+TEST(NodeInfo, CategoriesMergeSortedAndAllAsksFortyThreeQuestions) {
+    MeshRun mesh({});
+    auto r = mesh.run({"node", "0a1b2c", "info", "all"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(mesh.vmstat_requests().size(), 43u);
+    const auto all = nlohmann::json::parse(r.out);
+    for (const char* key : {"current.channel", "device.name", "firmware.cpu", "device.script-name", "mcast.csma-settings",
+                            "mesh.routing.max-timeout", "net.channel", "uart.uart1-default-baudrate"})
+        EXPECT_TRUE(all.contains(key)) << key;
+
+    r = mesh.run({"node", "0a1b2c", "info", "network", "device"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const auto merged = nlohmann::json::parse(r.out);
+    EXPECT_EQ(merged.size(), 10u);
+    EXPECT_EQ(merged.begin().key(), "device.address");
+    EXPECT_TRUE(r.out.ends_with("\"net.radio-unicast-retries\":null}\n")) << r.out;
+}
+
+TEST(NodeInfo, StatsEndsTheCommandWhenItsTurnComes) {
+    MeshRun mesh({});
+    auto r = mesh.run({"node", "0a1b2c", "info", "device", "stats", "network"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("Error: not implemented"), std::string::npos) << r.err;
+    EXPECT_EQ(mesh.vmstat_requests(), nv_reads({2, 8, 10, 11, 64}));
+
+    r = mesh.run({"node", "0a1b2c", "info", "stats", "device"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(mesh.vmstat_requests().size(), 5u);
+}
+
+// ---- silent nodes and bad targets ----
+
+TEST(NodeSilent, QueriesFailWithNoResponseAndEraseSucceeds) {
+    vornsim::NodeConfig bridge;
+    bridge.address = BRIDGE;
+    vornsim::NodeConfig silent;
+    silent.address = NODE;
+    silent.silent = true;
+    MeshRun mesh({vornsim::Transport::Tcp, true}, {bridge, silent});
+    for (const auto& cmd : std::vector<std::vector<std::string>>{
+             {"info"}, {"nvparam", "net.channel"}, {"firmware", "info"}, {"script", "info"}}) {
+        std::vector<std::string> args = {"node", "0a1b2c"};
+        args.insert(args.end(), cmd.begin(), cmd.end());
+        const auto r = mesh.run(args);
+        EXPECT_EQ(r.status, 1) << cmd[0];
+        EXPECT_EQ(r.out, "") << cmd[0];
+        const std::string message = cmd[0] == "nvparam" ? "Error: could not read nvparam\n\nCaused by:\n    no response"
+                                                        : "Error: no response";
+        EXPECT_NE(r.err.find(message), std::string::npos) << r.err;
+    }
+    const auto erase = mesh.run({"node", "0a1b2c", "script", "erase"}, "ostrel::script=debug");
+    EXPECT_EQ(erase.status, 0) << erase.err;
+    EXPECT_EQ(erase.out, "");
+    EXPECT_NE(erase.err.find("eraseImage response: None"), std::string::npos) << erase.err;
+}
+
+// ---- firmware and script ----
+
+TEST(NodeFirmwareScript, InformationOfTheBridgeAndOfANode) {
+    MeshRun mesh({vornsim::Transport::Pty, true});
+    mesh.sim->update_node(NODE, [](vornsim::Node& n) {
+        n.config.firmware = "3.1.0,rc2,x,y,010,99,z,board";
+        n.nv[40] = Value::integer(0xAB);
+    });
+    struct Case {
+        std::vector<std::string> args;
+        std::string out;
+    };
+    const std::vector<Case> cases = {
+        {{"node", "0a1b2c", "firmware", "info"},
+         R"({"device.platform":"board","firmware.core":"3.1.0","firmware.cpu":"ARM Cortex M3","firmware.platform":"99",)"
+         R"("firmware.rev":"rc2"})"},
+        {{"node", "BRIDGE", "firmware", "info"},
+         R"({"device.platform":"sim","firmware.core":"2.8.2","firmware.cpu":"ARM7","firmware.platform":"Simulated",)"
+         R"("firmware.rev":"1"})"},
+        {{"node", "0a1b2c", "script", "info"}, R"({"device.script-crc":"0x00ab","device.script-name":"simscript"})"},
+        {{"node", "bridge", "script", "info"}, R"({"device.script-crc":"0x1234","device.script-name":"bridge"})"},
+    };
+    for (const auto& c : cases) {
+        const auto r = mesh.run(c.args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, c.out + "\n");
+    }
+    const auto erase = mesh.run({"node", "Bridge", "script", "erase"});
+    EXPECT_EQ(erase.status, 0) << erase.err;
+    EXPECT_EQ(erase.out, "");
+    const auto packets = mesh.sim->received_packets();
+    EXPECT_TRUE(std::any_of(packets.begin(), packets.end(), [](const auto& p) {
+        return p.kind == Kind::RpcMulticast && p.args.size() == 7 && p.args[6] == Value::cfunc(28);
+    }));
+}
+
+TEST(NodeFirmwareScript, UploadsAreNotAvailableYet) {
+    MeshRun mesh({});
+    for (const auto& args : std::vector<std::vector<std::string>>{{"firmware", "upload", "x.gbl"},
+                                                                  {"script", "turboload", "x.vrx"}}) {
+        std::vector<std::string> cmd = {"node", "0a1b2c"};
+        cmd.insert(cmd.end(), args.begin(), args.end());
+        const auto r = mesh.run(cmd);
+        EXPECT_EQ(r.status, 1) << args[0];
+        EXPECT_NE(r.err.find("is not available yet"), std::string::npos) << r.err;
+    }
+}
+
+}  // namespace
