@@ -4,22 +4,18 @@
 // networks.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <filesystem>
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "e2e/process.h"
-#include "ostrel/vorn_profile.h"
+#include "e2e/harness.h"
 #include "sim/simulator.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using vornsim::Kind;
 using vornsim::Value;
 
@@ -36,80 +32,46 @@ struct LinkSetup {
     }
 };
 
-// A simulated mesh and a database whose default profile and network reach
-// it, with a short call-back time-out and one attempt.
+// The simulated mesh behind the harness, with one attempt per call.
 class MeshRun {
 public:
-    explicit MeshRun(LinkSetup setup, std::vector<vornsim::NodeConfig> nodes = {}) {
-        vornsim::SimConfig config;
-        config.transport = setup.transport;
-        config.nodes = std::move(nodes);
-        if (setup.encrypted) {
-            vornsim::Key key{};
-            std::copy(KEY.begin(), KEY.end(), key.begin());
-            config.key = key;
-        }
-        auto started = vornsim::Simulator::start(config);
-        if (!started) throw std::runtime_error(started.error());
-        sim = std::move(*started);
+    explicit MeshRun(LinkSetup setup, std::vector<vornsim::NodeConfig> nodes = {})
+        : harness_(options(setup, std::move(nodes))) {}
 
-        dir_ = fs::temp_directory_path() / ("ostrel-nodeinfo-" + std::to_string(::getpid()) + "-" +
-                                            std::to_string(counter_++));
-        fs::create_directories(dir_);
-        db_ = (dir_ / "ostrel.db").string();
-        write_profile(setup, config.auth);
-    }
-    ~MeshRun() {
-        sim.reset();
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
+    // Runs ostrel with the log filter given, if any.
+    e2e::ProcessResult run(std::vector<std::string> args, std::string log = "") {
+        std::vector<std::string> env;
+        if (!log.empty()) env.push_back("OSTREL_LOG=" + log);
+        return harness_.run(std::move(args), std::move(env));
     }
 
-    e2e::ProcessResult run(std::vector<std::string> args, std::string log = "") const {
-        e2e::ProcessOptions o;
-        o.args = {"--rcfile", db_};
-        o.args.insert(o.args.end(), args.begin(), args.end());
-        o.env = {"HOME=" + dir_.string(), "OSTREL_LOG_STYLE=never"};
-        if (!log.empty()) o.env.push_back("OSTREL_LOG=" + log);
-        return e2e::run_process(OSTREL_BIN, o);
-    }
+    vornsim::Simulator& sim() { return harness_.sim(); }
 
     // The vmStat requests that reached the mesh: the code, and the NV id for code 4.
-    std::vector<std::pair<int, int>> vmstat_requests() const {
+    std::vector<std::pair<int, int>> vmstat_requests() {
         std::vector<std::pair<int, int>> out;
-        for (const auto& p : sim->received_packets()) {
+        for (const auto& p : sim().received_packets()) {
             if (p.args.size() < 2 || p.args[0] != Value::cfunc(42)) continue;
             out.emplace_back(p.args[1].number, p.args.size() > 2 ? p.args[2].number : -1);
         }
         return out;
     }
 
-    std::unique_ptr<vornsim::Simulator> sim;
-
 private:
-    void write_profile(const LinkSetup& setup, const vornsim::ProxyAuth& auth) {
-        using namespace ostrel::vorn_profile;
-        auto db = open_db(db_).value();
-        Profile profile = setup.transport == vornsim::Transport::Pty ? Profile::new_serial("default")
-                                                                     : Profile::new_tcp("default");
-        if (auto* serial = std::get_if<SerialLink>(&profile.link)) serial->device = sim->pty_path();
-        if (auto* tcp = std::get_if<TcpLink>(&profile.link)) {
-            tcp->port = sim->port();
-            tcp->username = auth.username;
-            tcp->password = auth.password;
+    static e2e::HarnessOptions options(LinkSetup setup, std::vector<vornsim::NodeConfig> nodes) {
+        e2e::HarnessOptions o;
+        o.sim.transport = setup.transport;
+        o.sim.nodes = std::move(nodes);
+        if (setup.encrypted) {
+            vornsim::Key key{};
+            std::copy(KEY.begin(), KEY.end(), key.begin());
+            o.sim.key = key;
         }
-        Network network = Network::new_named("default");
-        network.default_cb_timeout = 1;
-        network.default_cb_retries = 1;
-        network.encryption = setup.encrypted;
-        network.encryption_key = setup.encrypted ? std::string(KEY) : "";
-        upsert_profile(db, profile).value();
-        upsert_network(db, network).value();
+        o.cb_retries = 1;
+        return o;
     }
 
-    static inline int counter_ = 0;
-    fs::path dir_;
-    std::string db_;
+    e2e::SimHarness harness_;
 };
 
 const std::vector<LinkSetup> SETUPS = {{vornsim::Transport::Pty, false},
@@ -133,7 +95,7 @@ TEST(NodeNvparam, ReadsAndWritesOverEveryLink) {
         auto r = mesh.run({"node", "0A1B2C", "nvparam", "net.channel"});
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.out, "{\"net.channel\":4}\n");
-        auto packets = mesh.sim->received_packets();
+        auto packets = mesh.sim().received_packets();
         ASSERT_FALSE(packets.empty());
         EXPECT_EQ(packets.back().kind, Kind::RpcDirectedMulticast);
         EXPECT_EQ(packets.back().targets, (std::vector<vornsim::Address>{FIRST_TARGET, NODE}));
@@ -145,7 +107,7 @@ TEST(NodeNvparam, ReadsAndWritesOverEveryLink) {
         r = mesh.run({"node", "Bridge", "nvparam", "net.channel", "5"});
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.out, "{\"net.channel\":5}\n");
-        packets = mesh.sim->received_packets();
+        packets = mesh.sim().received_packets();
         const auto write = std::find_if(packets.begin(), packets.end(),
                                         [](const auto& p) { return !p.args.empty() && p.args[0] == Value::cfunc(22); });
         ASSERT_NE(write, packets.end());
@@ -154,13 +116,13 @@ TEST(NodeNvparam, ReadsAndWritesOverEveryLink) {
         EXPECT_EQ(write->orig_ttl, 1);
         EXPECT_TRUE(write->targets.empty());
         EXPECT_EQ(write->args, (std::vector<Value>{Value::cfunc(22), Value::integer(4), Value::integer(5)}));
-        EXPECT_EQ(mesh.sim->node(BRIDGE)->nv.at(4), Value::integer(5));
+        EXPECT_EQ(mesh.sim().node(BRIDGE)->nv.at(4), Value::integer(5));
     }
 }
 
 TEST(NodeNvparam, NamesNumbersAndValuesShowAsTheTableSays) {
     MeshRun mesh({});
-    mesh.sim->update_node(NODE, [](vornsim::Node& n) { n.nv[7] = Value::integer(0x0C12); });
+    mesh.sim().update_node(NODE, [](vornsim::Node& n) { n.nv[7] = Value::integer(0x0C12); });
     struct Case {
         std::string name;
         std::string out;
@@ -184,7 +146,7 @@ TEST(NodeNvparam, TheKeyIsWrittenButNeverShownNorLogged) {
     const auto r = mesh.run({"node", "0a1b2c", "nvparam", "security.encryption-key", "zq7Secret9xKey42"}, "trace");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "{\"security.encryption-key\":\"<encryption_key>\"}\n");
-    EXPECT_EQ(mesh.sim->node(NODE)->nv.at(51), Value::str("zq7Secret9xKey42"));
+    EXPECT_EQ(mesh.sim().node(NODE)->nv.at(51), Value::str("zq7Secret9xKey42"));
     EXPECT_NE(r.err.find("DWIM nvparam from target"), std::string::npos);
     EXPECT_EQ(r.err.find("zq7Secret9xKey42"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("7a7137536563726574"), std::string::npos) << r.err;  // its bytes in hex
@@ -216,7 +178,7 @@ TEST(NodeNvparam, ATargetThatNamesNoNodeFailsBeforeAnythingIsSent) {
         EXPECT_EQ(r.out, "");
         EXPECT_NE(r.err.find("Error: Could not decode address from string: \"0a1b2\""), std::string::npos) << r.err;
     }
-    EXPECT_TRUE(mesh.sim->received_packets().empty());
+    EXPECT_TRUE(mesh.sim().received_packets().empty());
 }
 
 // ---- node information ----
@@ -305,7 +267,7 @@ TEST(NodeSilent, QueriesFailWithNoResponseAndEraseSucceeds) {
 
 TEST(NodeFirmwareScript, InformationOfTheBridgeAndOfANode) {
     MeshRun mesh({vornsim::Transport::Pty, true});
-    mesh.sim->update_node(NODE, [](vornsim::Node& n) {
+    mesh.sim().update_node(NODE, [](vornsim::Node& n) {
         n.config.firmware = "3.1.0,rc2,x,y,010,99,z,board";
         n.nv[40] = Value::integer(0xAB);
     });
@@ -331,7 +293,7 @@ TEST(NodeFirmwareScript, InformationOfTheBridgeAndOfANode) {
     const auto erase = mesh.run({"node", "Bridge", "script", "erase"});
     EXPECT_EQ(erase.status, 0) << erase.err;
     EXPECT_EQ(erase.out, "");
-    const auto packets = mesh.sim->received_packets();
+    const auto packets = mesh.sim().received_packets();
     EXPECT_TRUE(std::any_of(packets.begin(), packets.end(), [](const auto& p) {
         return p.kind == Kind::RpcMulticast && p.args.size() == 7 && p.args[6] == Value::cfunc(28);
     }));
