@@ -265,4 +265,44 @@ nlohmann::json format_nvparam_value_dwim(uint8_t id, vorn2proto::vorn2::DataType
         value.value);
 }
 
+namespace {
+
+// How many bytes from bytes[0] on could still begin a valid character: at
+// least 1, so that a broken sequence is replaced once and reading goes on.
+std::size_t invalid_utf8_prefix(std::span<const uint8_t> bytes) {
+    const uint8_t lead = bytes[0];
+    std::size_t len = 0;
+    uint8_t low = 0x80;
+    uint8_t high = 0xbf;
+    if (lead >= 0xc2 && lead <= 0xdf) len = 2;
+    else if (lead >= 0xe0 && lead <= 0xef) len = 3, low = lead == 0xe0 ? 0xa0 : 0x80, high = lead == 0xed ? 0x9f : 0xbf;
+    else if (lead >= 0xf0 && lead <= 0xf4) len = 4, low = lead == 0xf0 ? 0x90 : 0x80, high = lead == 0xf4 ? 0x8f : 0xbf;
+    else return 1;
+    std::size_t n = 1;
+    for (; n < len && n < bytes.size(); ++n) {
+        const uint8_t b = bytes[n];
+        if (n == 1 ? (b < low || b > high) : !is_continuation(b)) break;
+    }
+    return n;
+}
+
+}  // namespace
+
+std::string lossy_utf8(std::span<const uint8_t> bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    for (std::size_t i = 0; i < bytes.size();) {
+        if (bytes[i] < 0x80) {
+            out.push_back(char(bytes[i++]));
+        } else if (const auto len = utf8_char_length(bytes.subspan(i))) {
+            out.append(reinterpret_cast<const char*>(bytes.data() + i), len);
+            i += len;
+        } else {
+            out += "\xEF\xBF\xBD";
+            i += invalid_utf8_prefix(bytes.subspan(i));
+        }
+    }
+    return out;
+}
+
 }  // namespace ostrel::util

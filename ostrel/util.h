@@ -207,4 +207,8 @@ std::string format_nvparam_name_dwim(uint8_t id);
 // The NV parameter's value as shown to the user; the encryption key never shows.
 nlohmann::json format_nvparam_value_dwim(uint8_t id, vorn2proto::vorn2::DataType value);
 
+// Bytes read as UTF-8 text, each invalid sequence (its longest start that
+// could still have become a character) replaced by U+FFFD.
+std::string lossy_utf8(std::span<const uint8_t> bytes);
+
 }  // namespace ostrel::util

@@ -91,7 +91,8 @@ TEST_F(Startup, FailedCommandPrintsTheReportAndExitsWithOne) {
     const auto r = run({"node", "nonode", "info", "--rcfile", rcfile()});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_TRUE(r.err.starts_with("Error: ")) << r.err;
+    // The connection's own error record may come first; the report starts a line.
+    EXPECT_TRUE(r.err.starts_with("Error: ") || contains(r.err, "\nError: ")) << r.err;
     EXPECT_TRUE(r.err.ends_with("\n")) << r.err;
 }
 
