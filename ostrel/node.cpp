@@ -23,6 +23,14 @@ namespace {
 
 constexpr std::string_view TARGET = "ostrel::node";
 
+// "bridge" in any case: the bridge node rather than a node address.
+bool is_bridge(std::string_view target) {
+    constexpr std::string_view word = "bridge";
+    return target.size() == word.size() &&
+           std::equal(target.begin(), target.end(), word.begin(),
+                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+}
+
 using Subcommand = Result<> (*)(std::string_view target, const cli::ArgMatches& args);
 
 // How a subcommand's start record joins the target text and its arguments.
@@ -298,13 +306,6 @@ constexpr uint8_t FIRST_NVPARAM = 2;
 constexpr uint8_t LAST_NVPARAM = 254;
 constexpr uint64_t ALL_NVPARAM_COUNT = LAST_NVPARAM - FIRST_NVPARAM;
 
-bool is_bridge(std::string_view target) {
-    constexpr std::string_view bridge = "bridge";
-    return target.size() == bridge.size() &&
-           std::equal(target.begin(), target.end(), bridge.begin(),
-                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
-}
-
 std::string to_lower_ascii(std::string_view text) {
     std::string out(text);
     for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -409,13 +410,6 @@ Result<> nvparam(std::string_view target, const cli::ArgMatches& args) {
 // ---- expect ----
 
 namespace {
-
-bool is_bridge(std::string_view target) {
-    constexpr std::string_view word = "bridge";
-    return target.size() == word.size() &&
-           std::equal(target.begin(), target.end(), word.begin(),
-                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
-}
 
 // The sender text an RPC must come from: the target as written, lower-cased,
 // except "bridge", which stands for the bridge's own address and is asked of
