@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "ostrel/expect.h"
 #include "ostrel/firmware.h"
 #include "ostrel/output.h"
@@ -124,12 +126,26 @@ Result<> node_commands(const cli::ArgMatches& args) {
 
 // ---- ping and reboot ----
 
-Result<> ping(std::string_view, const cli::ArgMatches&) {
-    return std::unexpected(Error("`node ping` is not available yet"));
+namespace {
+constexpr uint16_t CFUNC_REBOOT = 25;
+// The reboot built-in's delay before it restarts, in milliseconds.
+constexpr uint16_t REBOOT_DELAY_MS = 3000;
+}  // namespace
+
+Result<> ping(std::string_view target, const cli::ArgMatches& args) {
+    auto vorn = TRY(vorn::get_vorn(args));
+    const auto answer = TRY(vorn.call_vmstat(target, vorn::VMSTAT_SCRIPT_NAME));
+    return output::print_json(nlohmann::json{{"lq", answer.hibyte}});
 }
 
-Result<> reboot(std::string_view, const cli::ArgMatches&) {
-    return std::unexpected(Error("`node reboot` is not available yet"));
+// A node that does not answer may still have rebooted; only a request that
+// cannot be sent is a failure.
+Result<> reboot(std::string_view target, const cli::ArgMatches& args) {
+    auto vorn = TRY(vorn::get_vorn(args));
+    using vorn2proto::vorn2::DataType;
+    TRY(vorn.call_rpc_dwim(target, {DataType::CFunc{CFUNC_REBOOT}, DataType::Int{REBOOT_DELAY_MS}}, std::nullopt,
+                           false, 0));
+    return {};
 }
 
 // ---- info ----

@@ -1,13 +1,21 @@
 #include "ostrel/rpc.h"
 
+#include <algorithm>
 #include <array>
+#include <chrono>
+#include <concepts>
 #include <deque>
+#include <map>
 #include <span>
+
+#include <nlohmann/json.hpp>
 
 #include <fmt/format.h>
 
+#include "ostrel/output.h"
 #include "ostrel/redact.h"
 #include "ostrel/util.h"
+#include "ostrel/vorn.h"
 #include "vorn2proto/log.h"
 
 namespace ostrel::rpc {
@@ -208,28 +216,265 @@ Result<> rpc_commands(std::string_view name, const cli::ArgMatches& args) {
 
 namespace {
 
-Result<> send_multicast(const cli::ArgMatches&, std::optional<std::string_view>) {
-    return std::unexpected(ostrel::Error("`rpc send multicast` is not available yet"));
+using vorn2proto::vorn2::Address;
+
+// The fixed first entry of the target list of every directed-multicast call.
+constexpr Address DM_FIRST_TARGET{0x5C, 0xE8, 0xC8};
+// `target_size` is one byte: 3 bytes a target.
+constexpr size_t MAX_TARGETS = 255 / 3;
+
+constexpr uint16_t CFUNC_SAVE_NV_PARAM = 22;
+constexpr uint16_t CFUNC_DM_CALLOUT = 75;
+constexpr uint16_t NVPARAM_ENCRYPTION_KEY = 51;
+
+// A numeric option: a plain unsigned decimal that fits, else nothing.
+template <std::unsigned_integral T>
+std::optional<T> read_option(const cli::ArgMatches& args, std::string_view id) {
+    const auto text = args.get_one(id);
+    if (!text) return std::nullopt;
+    const auto n = util::parse_unsigned<T>(*text);
+    if (!n) return std::nullopt;
+    return *n;
+}
+
+// Where in the list a saveNvParam call of the encryption key begins, at any
+// depth of wrapping.
+std::optional<size_t> find_key_write(const Args& list) {
+    for (size_t i = 0; i + 1 < list.size(); ++i)
+        if (list[i] == DataType(DataType::CFunc{CFUNC_SAVE_NV_PARAM}) &&
+            list[i + 1] == DataType(DataType::Int{NVPARAM_ENCRYPTION_KEY}))
+            return i;
+    return std::nullopt;
+}
+
+// While a list writes the network key, every dump of packets, frames and
+// arguments shows a placeholder in place of the bytes.
+std::optional<vorn2proto::log::SensitiveScope> guard_key(const Args& list) {
+    if (!find_key_write(list)) return std::nullopt;
+    return std::optional<vorn2proto::log::SensitiveScope>(std::in_place);
+}
+
+// The list's debug form, with the values after a key write left out.
+std::string debug_list(const Args& list) {
+    const auto key_write = find_key_write(list);
+    std::string out = "[";
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (i) out += ", ";
+        out += key_write && i > *key_write + 1 ? std::string(vorn2proto::log::redacted) : list[i].debug();
+    }
+    return out + "]";
+}
+
+// The targets text split at ",", empty pieces skipped, nothing trimmed.
+std::vector<std::string_view> split_targets(std::string_view text) {
+    std::vector<std::string_view> pieces;
+    for (size_t start = 0; start <= text.size();) {
+        const size_t comma = std::min(text.find(',', start), text.size());
+        if (comma > start) pieces.push_back(text.substr(start, comma - start));
+        start = comma + 1;
+    }
+    return pieces;
+}
+
+// The node's target text alone, or the leaf's `targets`, each resolved in
+// order. A list that would not fit the packet is refused before anything
+// is sent, the bridge's address lookup included.
+Result<std::vector<Address>> resolve_targets(vorn::Vorn& vorn, const cli::ArgMatches& args,
+                                             std::optional<std::string_view> given, size_t room) {
+    std::string text;
+    std::vector<std::string_view> pieces;
+    if (given) {
+        pieces.push_back(*given);
+    } else {
+        text = TRY(util::arg_value(args, "targets"));
+        pieces = split_targets(text);
+    }
+    if (pieces.size() > room)
+        return std::unexpected(ostrel::Error(
+            fmt::format("too many targets: {} given, at most {} fit in one packet", pieces.size(), room)));
+    std::vector<Address> targets;
+    for (std::string_view piece : pieces) targets.push_back(TRY(util::resolve_target_addr(vorn, piece)));
+    return targets;
+}
+
+Result<std::string> target_text(const cli::ArgMatches& args, std::optional<std::string_view> given) {
+    if (given) return std::string(*given);
+    return TRY(util::arg_value(args, "target"));
+}
+
+vorn2proto::vorn2::RpcDirectedMulticastPacket directed_packet(vorn::Vorn& vorn, uint16_t group, uint8_t ttl,
+                                                              uint8_t delay, std::vector<Address> targets,
+                                                              Args list) {
+    vorn2proto::vorn2::RpcDirectedMulticastPacket packet{};
+    packet.group = group;
+    packet.ttl = ttl;
+    packet.prev = vorn.address;
+    packet.seq = vorn.seq.next();
+    packet.origin = vorn.address;
+    packet.orig_ttl = ttl;
+    packet.delay = delay;
+    packet.target_size = static_cast<uint8_t>(3 * targets.size());
+    packet.targets = std::move(targets);
+    packet.args = std::move(list);
+    return packet;
+}
+
+// `rpc send multicast` belongs to the dispatcher alone.
+Result<> send_multicast(const cli::ArgMatches& args, std::optional<std::string_view>) {
+    auto vorn = TRY(vorn::get_vorn(args));
+    Args list = TRY(rpc_args_from_cmd_args(args));
+    vorn2proto::vorn2::RpcMulticastPacket packet{};
+    packet.group = read_option<uint16_t>(args, "group").value_or(vorn.network.default_group);
+    packet.ttl = read_option<uint8_t>(args, "ttl").value_or(vorn.network.default_ttl);
+    packet.prev = vorn.address;
+    packet.seq = vorn.seq.next();
+    packet.origin = vorn.address;
+    packet.args = std::move(list);
+    auto secret = guard_key(packet.args);
+    TRY(vorn.tx(std::move(packet)));
+    return {};
 }
 
 }  // namespace
 
-Result<> rpc_send_unicast(const cli::ArgMatches&, std::optional<std::string_view>) {
-    return std::unexpected(ostrel::Error("`rpc send unicast` is not available yet"));
+Result<> rpc_send_unicast(const cli::ArgMatches& args, std::optional<std::string_view> target) {
+    auto vorn = TRY(vorn::get_vorn(args));
+    Args list = TRY(rpc_args_from_cmd_args(args));
+    const auto address = TRY(util::resolve_target_addr(vorn, TRY(target_text(args, target))));
+    auto secret = guard_key(list);
+    TRY(vorn.ucast_rpc(address, std::move(list)));
+    return {};
 }
 
-Result<> rpc_send_directed_multicast(const cli::ArgMatches&, std::optional<std::string_view>) {
-    return std::unexpected(ostrel::Error("`rpc send directed-multicast` is not available yet"));
+Result<> rpc_send_directed_multicast(const cli::ArgMatches& args, std::optional<std::string_view> targets) {
+    auto vorn = TRY(vorn::get_vorn(args));
+    auto addresses = TRY(resolve_targets(vorn, args, targets, MAX_TARGETS));
+    Args list = TRY(rpc_args_from_cmd_args(args));
+    const auto group = read_option<uint16_t>(args, "group").value_or(vorn.network.default_group);
+    const auto ttl = read_option<uint8_t>(args, "ttl").value_or(vorn.network.default_ttl);
+    const auto delay = read_option<uint8_t>(args, "delay").value_or(vorn.network.default_delay);
+    auto secret = guard_key(list);
+    TRY(vorn.tx(directed_packet(vorn, group, ttl, delay, std::move(addresses), std::move(list))));
+    return {};
 }
 
 // ---- call ----
 
-Result<> rpc_call_unicast(const cli::ArgMatches&, std::optional<std::string_view>) {
-    return std::unexpected(ostrel::Error("`rpc call unicast` is not available yet"));
+namespace {
+
+constexpr std::string_view VORN_TARGET = "ostrel::vorn";
+
+// The network's call-back time-out: seconds up to 16, milliseconds above.
+uint64_t default_wait_ms(uint8_t default_cb_timeout) {
+    return default_cb_timeout <= 16 ? uint64_t(default_cb_timeout) * 1000 : default_cb_timeout;
 }
 
-Result<> rpc_call_directed_multicast(const cli::ArgMatches&, std::optional<std::string_view>) {
-    return std::unexpected(ostrel::Error("`rpc call directed-multicast` is not available yet"));
+// The answer name the user gave with --callback, taken as it is.
+std::optional<DataType> read_callback(const cli::ArgMatches& args) {
+    const auto text = args.get_one("callback");
+    if (!text || text->empty()) return std::nullopt;
+    return v2::parse_for_vorn(*text);
+}
+
+std::string debug_callback(const std::optional<DataType>& callback) {
+    return callback ? fmt::format("Some({})", callback->debug()) : "None";
+}
+
+// The answers as printed: one member per node, its values after the answer
+// name, or null for a node that stayed silent.
+Result<> print_answers(const std::map<Address, std::optional<Args>>& answers) {
+    nlohmann::json out = nlohmann::json::object();
+    for (const auto& [address, values] : answers) {
+        nlohmann::json member = nullptr;
+        if (values) {
+            member = nlohmann::json::array();
+            for (size_t i = 1; i < values->size(); ++i) member.push_back(util::datatype_to_json((*values)[i]));
+        }
+        out[vorn2proto::log::hex(address)] = std::move(member);
+    }
+    return output::print_json(out);
+}
+
+// What one directed-multicast call hears, by answering node.
+struct DirectedCall {
+    std::vector<Address> targets;  // the user's, in order
+    DataType expected;
+    std::map<Address, Args> heard;
+
+    bool accepts(const vorn::Rpc& rpc) const {
+        if (rpc.args.empty() || rpc.args.front() != expected) return false;
+        return targets.empty() || std::ranges::find(targets, rpc.origin) != targets.end();
+    }
+    // Every entry of the list has answered; with an empty list, once a turn
+    // ends with nothing heard.
+    bool complete() const { return heard.size() == targets.size(); }
+};
+
+}  // namespace
+
+Result<> rpc_call_unicast(const cli::ArgMatches& args, std::optional<std::string_view> target) {
+    auto vorn = TRY(vorn::get_vorn(args));
+    const auto address = TRY(util::resolve_target_addr(vorn, TRY(target_text(args, target))));
+    Args list = TRY(rpc_args_from_cmd_args(args));
+    const auto callback = read_callback(args);
+    LOG_DEBUG(TARGET, "Callback name: {}", debug_callback(callback));
+    const auto wait = read_option<uint64_t>(args, "wait");
+    const auto attempts = read_option<uint8_t>(args, "attempts");
+
+    auto secret = guard_key(list);
+    auto answer = TRY(vorn.call_ucast_rpc(address, std::move(list), callback, false, 0, attempts, wait));
+    return print_answers({{address, std::move(answer)}});
+}
+
+Result<> rpc_call_directed_multicast(const cli::ArgMatches& args, std::optional<std::string_view> targets) {
+    auto vorn = TRY(vorn::get_vorn(args));
+    DirectedCall call{.targets = TRY(resolve_targets(vorn, args, targets, MAX_TARGETS - 1))};
+    Args list = TRY(rpc_args_from_cmd_args(args));
+    LOG_DEBUG(TARGET, "RPC Args: {}", debug_list(list));
+    const auto group = read_option<uint16_t>(args, "group").value_or(vorn.network.default_group);
+    const auto ttl = read_option<uint8_t>(args, "ttl").value_or(vorn.network.default_ttl);
+    const auto delay = read_option<uint8_t>(args, "delay").value_or(vorn.network.default_delay);
+    const auto wait = std::chrono::milliseconds(
+        std::min<uint64_t>(read_option<uint64_t>(args, "wait").value_or(default_wait_ms(vorn.network.default_cb_timeout)),
+                           uint64_t(std::chrono::milliseconds::max().count())));
+    const auto attempts = read_option<uint8_t>(args, "attempts").value_or(vorn.network.default_cb_retries);
+    const auto callback = read_callback(args);
+
+    std::vector<Address> packet_targets{DM_FIRST_TARGET};
+    packet_targets.insert(packet_targets.end(), call.targets.begin(), call.targets.end());
+    if (callback) {
+        call.expected = *callback;
+    } else {
+        call.expected = vorn.next_gensym();
+        Args wrapped{DataType::CFunc{CFUNC_DM_CALLOUT}, DataType::Str{{vorn.address.begin(), vorn.address.end()}},
+                     DataType::Int{group}, DataType::Int{ttl}, DataType::Int{delay}, call.expected};
+        wrapped.insert(wrapped.end(), std::make_move_iterator(list.begin()), std::make_move_iterator(list.end()));
+        list = std::move(wrapped);
+    }
+    auto secret = guard_key(list);
+    LOG_DEBUG(VORN_TARGET, "CALL_DMCAST_ARGS: {}", debug_list(list));
+
+    vorn2proto::Clock& clock = vorn.clock();
+    bool done = false;
+    for (uint8_t attempt = 0; attempt < attempts && !done; ++attempt) {
+        const auto start = clock.now();
+        TRY(vorn.tx(directed_packet(vorn, group, ttl, delay, packet_targets, list)));
+        do {
+            auto heard = vorn.rx_rpc();
+            if (heard && *heard) {
+                vorn::Rpc& rpc = **heard;
+                LOG_TRACE(VORN_TARGET, "RX RPC: {}, {}, {}", v2::debug_text(rpc.origin), debug_list(rpc.args),
+                          vorn.debug());
+                if (call.accepts(rpc)) call.heard[rpc.origin] = std::move(rpc.args);
+            }
+            done = call.complete();
+        } while (!done && clock.now() - start <= wait);
+    }
+
+    std::map<Address, std::optional<Args>> answers;
+    for (const Address& t : call.targets) answers[t] = std::nullopt;
+    for (auto& [origin, values] : call.heard) answers[origin] = std::move(values);
+    return print_answers(answers);
 }
 
 }  // namespace ostrel::rpc
