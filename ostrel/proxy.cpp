@@ -26,6 +26,8 @@ constexpr std::string_view WHITE_SPACE = " \t\r\n\f\v";
 constexpr std::string_view NONCE_COUNT = "00000001";
 // A reply longer than this is not a proxy's login reply; reading stops there.
 constexpr size_t MAX_REPLY = 4096;
+// Timed-out reads (100 ms each) that one reply may take before the wait ends.
+constexpr unsigned MAX_IDLE_READS = 10;
 
 struct Algorithm {
     std::string_view name;
@@ -184,11 +186,15 @@ struct Reply {
 template <class Complete>
 Reply read_reply(ReadWrite& link, vorn2proto::Clock& clock, std::vector<uint8_t> bytes, Complete complete) {
     const auto start = clock.now();
+    unsigned idle_reads = 0;
     std::array<uint8_t, 256> buf{};
     while (!complete(bytes)) {
         if (bytes.size() >= MAX_REPLY || clock.now() - start > REPLY_BUDGET)
             return {std::move(bytes), std::nullopt};
         const auto n = link.read(buf);
+        // A read that timed out is a pause in a busy proxy's reply, not its
+        // end; the budget, counted in reads where no clock moves, bounds it.
+        if (!n && n.error().is_timeout() && ++idle_reads < MAX_IDLE_READS) continue;
         if (!n) return {std::move(bytes), n.error()};
         bytes.insert(bytes.end(), buf.begin(), buf.begin() + static_cast<std::ptrdiff_t>(*n));
     }

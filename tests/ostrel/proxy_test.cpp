@@ -298,7 +298,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.label; });
 
 TEST(Handshake, SilentProxyIsAnIoError) {
-    // The proxy reads the request and says nothing: the 100 ms read time-out ends the wait.
+    // The proxy reads the request and says nothing: after a second of timed-out reads the wait ends.
     LoopbackProxy proxy("", std::nullopt, true);
     vorn2proto::ManualClock clock;
     auto link = vorn2proto::serial::TcpLink::connect("127.0.0.1", proxy.port(), clock).value();
@@ -316,6 +316,10 @@ class ScriptedLink final : public vorn2proto::serial::ReadWrite {
     explicit ScriptedLink(std::deque<std::string> pieces) : pieces_(std::move(pieces)) {}
     std::expected<size_t, IoError> read(std::span<uint8_t> buf) override {
         if (pieces_.empty()) return std::unexpected(IoError::from_errno(EAGAIN));
+        if (pieces_.front().empty()) {  // an empty piece is one timed-out read
+            pieces_.pop_front();
+            return std::unexpected(IoError::from_errno(EAGAIN));
+        }
         std::string& p = pieces_.front();
         const size_t n = std::min(buf.size(), p.size());
         std::copy_n(p.begin(), n, buf.begin());
@@ -355,6 +359,16 @@ TEST(Handshake, GathersSplitRepliesAndKeepsWhatFollowsTheConfirmation) {
     EXPECT_EQ(framed.read(buf).value(), 1u);
     EXPECT_EQ(buf[0], 0x03);
     EXPECT_FALSE(framed.read(buf));
+}
+
+TEST(Handshake, WaitsOutAProxyThatPausesMidReply) {
+    // A loaded proxy may miss a read time-out or two between pieces.
+    ScriptedLink link({"HTTP/1.0 407 Proxy Authentication Required\r\n", "", "",
+                       "Server: t\r\nWWW-Authenticate: Digest realm=\"r\", nonce=\"n\"\r\n\r\n", "", "",
+                       "", std::string(OK_REPLY)});
+    vorn2proto::ManualClock clock;
+    const auto rest = handshake(link, creds(), {0, 0, 0x10}, clock, fixed_cnonce());
+    ASSERT_TRUE(rest) << rest.error().message();
 }
 
 TEST(Handshake, WarnsOnceAboutSslAndNeverLogsTheAnswer) {
