@@ -1,6 +1,7 @@
 #include "ostrel/args.h"
 
-#include <fmt/format.h>
+#include "vorn2proto/log.h"
+
 
 namespace ostrel::cli {
 
@@ -79,36 +80,19 @@ void ArgMatches::set_subcommand(std::string name, ArgMatches sub) {
 ArgMatches* ArgMatches::subcommand_mut() { return sub_.get(); }
 
 namespace {
-std::string quoted(std::string_view s) {
-    std::string out = "\"";
-    for (char c : s) {
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
-                    out += fmt::format("\\u{{{:x}}}", static_cast<unsigned char>(c));
-                else
-                    out.push_back(c);
-        }
-    }
-    return out + "\"";
-}
+using vorn2proto::log::debug_quoted;
 
 void append_debug(const ArgMatches& m, std::string& out, int depth) {
     const std::string pad(static_cast<size_t>(depth) * 4, ' ');
     out += "ArgMatches {\n";
     out += pad + "    args: {\n";
     for (const auto& e : m.entries()) {
-        out += pad + "        " + quoted(e.id) + ": ";
+        out += pad + "        " + debug_quoted(e.id) + ": ";
         if (e.is_flag) {
             out += e.flag ? "true" : "false";
         } else {
             out += "[";
-            for (size_t i = 0; i < e.values.size(); ++i) out += (i ? ", " : "") + quoted(e.values[i]);
+            for (size_t i = 0; i < e.values.size(); ++i) out += (i ? ", " : "") + debug_quoted(e.values[i]);
             out += "]";
         }
         if (e.defaulted) out += " (default)";
@@ -116,7 +100,7 @@ void append_debug(const ArgMatches& m, std::string& out, int depth) {
     }
     out += pad + "    },\n";
     if (auto sub = m.subcommand()) {
-        out += pad + "    subcommand: " + quoted(sub->first) + " ";
+        out += pad + "    subcommand: " + debug_quoted(sub->first) + " ";
         append_debug(sub->second, out, depth + 1);
         out += ",\n";
     } else {
