@@ -27,17 +27,8 @@ constexpr uint16_t PING_GROUP = 1;
 constexpr uint8_t PING_DELAY = 50;
 
 vorn2proto::vorn2::Packet ping_packet(vorn::Vorn& vorn, uint8_t ttl) {
-    vorn2proto::vorn2::RpcDirectedMulticastPacket p;
-    p.group = PING_GROUP;
-    p.ttl = ttl;
-    p.prev = vorn.address;
-    p.seq = vorn.seq.next();
-    p.origin = vorn.address;
-    p.orig_ttl = ttl;
-    p.delay = PING_DELAY;
-    p.target_size = 0;
-    p.args = {DataType::CFunc{vorn::CFUNC_VM_STAT}, DataType::Int{vorn::VMSTAT_SCRIPT_NAME}};
-    return p;
+    return vorn.directed_multicast(PING_GROUP, ttl, PING_DELAY, {},
+                                   {DataType::CFunc{vorn::CFUNC_VM_STAT}, DataType::Int{vorn::VMSTAT_SCRIPT_NAME}});
 }
 
 // The link quality that a tellVmStat answer to the script-name query carries.

@@ -373,17 +373,9 @@ Result<> write_nvparam(vorn::Vorn& vorn, std::string_view target, uint8_t id, st
         targets.push_back(TRY(vorn2proto::vorn2::vorn_address_from_hex(target)));
         ttl = vorn.network.default_ttl;
     }
-    vorn2proto::vorn2::RpcDirectedMulticastPacket packet;
-    packet.group = vorn.network.default_group;
-    packet.ttl = ttl;
-    packet.prev = vorn.address;
-    packet.seq = vorn.seq.next();
-    packet.origin = vorn.address;
-    packet.orig_ttl = ttl;
-    packet.delay = vorn.network.default_delay;
-    packet.target_size = static_cast<uint8_t>(3 * targets.size());
-    packet.targets = std::move(targets);
-    packet.args = {DataType::CFunc{CFUNC_SAVE_NV_PARAM}, DataType::Int{id}, vorn2proto::vorn2::parse_for_vorn(value)};
+    auto packet = vorn.directed_multicast(
+        vorn.network.default_group, ttl, vorn.network.default_delay, std::move(targets),
+        {DataType::CFunc{CFUNC_SAVE_NV_PARAM}, DataType::Int{id}, vorn2proto::vorn2::parse_for_vorn(value)});
     return with_context(vorn.tx(std::move(packet)), "could not save nvparam");
 }
 

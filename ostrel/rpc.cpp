@@ -302,23 +302,6 @@ Result<std::string> target_text(const cli::ArgMatches& args, std::optional<std::
     return TRY(util::arg_value(args, "target"));
 }
 
-vorn2proto::vorn2::RpcDirectedMulticastPacket directed_packet(vorn::Vorn& vorn, uint16_t group, uint8_t ttl,
-                                                              uint8_t delay, std::vector<Address> targets,
-                                                              Args list) {
-    vorn2proto::vorn2::RpcDirectedMulticastPacket packet{};
-    packet.group = group;
-    packet.ttl = ttl;
-    packet.prev = vorn.address;
-    packet.seq = vorn.seq.next();
-    packet.origin = vorn.address;
-    packet.orig_ttl = ttl;
-    packet.delay = delay;
-    packet.target_size = static_cast<uint8_t>(3 * targets.size());
-    packet.targets = std::move(targets);
-    packet.args = std::move(list);
-    return packet;
-}
-
 // `rpc send multicast` belongs to the dispatcher alone.
 Result<> send_multicast(const cli::ArgMatches& args, std::optional<std::string_view>) {
     auto vorn = TRY(vorn::get_vorn(args));
@@ -354,7 +337,7 @@ Result<> rpc_send_directed_multicast(const cli::ArgMatches& args, std::optional<
     const auto ttl = read_option<uint8_t>(args, "ttl").value_or(vorn.network.default_ttl);
     const auto delay = read_option<uint8_t>(args, "delay").value_or(vorn.network.default_delay);
     auto secret = guard_key(list);
-    TRY(vorn.tx(directed_packet(vorn, group, ttl, delay, std::move(addresses), std::move(list))));
+    TRY(vorn.tx(vorn.directed_multicast(group, ttl, delay, std::move(addresses), std::move(list))));
     return {};
 }
 
@@ -458,7 +441,7 @@ Result<> rpc_call_directed_multicast(const cli::ArgMatches& args, std::optional<
     bool done = false;
     for (uint8_t attempt = 0; attempt < attempts && !done; ++attempt) {
         const auto start = clock.now();
-        TRY(vorn.tx(directed_packet(vorn, group, ttl, delay, packet_targets, list)));
+        TRY(vorn.tx(vorn.directed_multicast(group, ttl, delay, packet_targets, list)));
         do {
             auto heard = vorn.rx_rpc();
             if (heard && *heard) {

@@ -256,6 +256,22 @@ std::string Vorn::debug_conn() const {
                        slog::debug_quoted(conn.name()), conn.seq(), slog::redacted, slog::redacted, conn.expect_ack());
 }
 
+v2::RpcDirectedMulticastPacket Vorn::directed_multicast(uint16_t group, uint8_t ttl, uint8_t delay,
+                                                       std::vector<Address> targets, Args args) {
+    v2::RpcDirectedMulticastPacket packet{};
+    packet.group = group;
+    packet.ttl = ttl;
+    packet.prev = address;
+    packet.seq = seq.next();
+    packet.origin = address;
+    packet.orig_ttl = ttl;
+    packet.delay = delay;
+    packet.target_size = static_cast<uint8_t>(3 * targets.size());
+    packet.targets = std::move(targets);
+    packet.args = std::move(args);
+    return packet;
+}
+
 DataType Vorn::next_gensym() {
     uint8_t n = gensym_seq.next();
     return DataType::Str{{0xCB, n}};
@@ -456,19 +472,8 @@ VornResult<std::optional<Rpc>> Vorn::call_rpc_dwim(std::string_view target, Args
     for (uint8_t attempt = 0; attempt < network.default_cb_retries; ++attempt) {
         auto start = clock_->now();
         if (node) {
-            v2::RpcDirectedMulticastPacket packet{};
-            packet.pid = v2::PacketType::RpcDirectedMulticast;
-            packet.group = network.default_group;
-            packet.ttl = network.default_ttl;
-            packet.prev = address;
-            packet.seq = seq.next();
-            packet.origin = address;
-            packet.orig_ttl = network.default_ttl;
-            packet.delay = network.default_delay;
-            packet.target_size = 6;
-            packet.targets = {DM_FIRST_TARGET, *node};
-            packet.args = args;
-            TRY(tx(v2::Packet(std::move(packet))));
+            TRY(tx(v2::Packet(directed_multicast(network.default_group, network.default_ttl,
+                                                  network.default_delay, {DM_FIRST_TARGET, *node}, args))));
         } else {
             v2::RpcMulticastPacket packet{};
             packet.pid = v2::PacketType::RpcMulticast;

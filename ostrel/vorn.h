@@ -177,6 +177,11 @@ public:
     // A generated answer name: Str of 0xCB and the advanced gensym counter.
     DataType next_gensym();
 
+    // A directed multicast from this node, numbered with the advanced packet
+    // counter; the caller sends it with tx.
+    vorn2proto::vorn2::RpcDirectedMulticastPacket directed_multicast(uint16_t group, uint8_t ttl, uint8_t delay,
+                                                                     std::vector<Address> targets, Args args);
+
     vorn2proto::Clock& clock() const { return *clock_; }
 
     // Debug text for log records; shows no password and no key.
