@@ -9,134 +9,13 @@
 #include "vorn2proto/log.h"
 #include "vorn2proto/nvparams.h"
 
-#include <algorithm>
-
 namespace ostrel::util {
 
 using vorn2proto::vorn2::DataType;
 
-std::expected<std::string, Error> arg_value(const cli::ArgMatches& args, std::string_view id) {
-    if (auto value = args.get_one(id)) return std::move(*value);
-    return std::unexpected(Error(Error::NotFound{std::string(id)}));
-}
-
-std::string ParseIntError::message() const {
-    switch (kind_) {
-        case Kind::Empty: return "cannot parse integer from empty string";
-        case Kind::InvalidDigit: return "invalid digit found in string";
-        case Kind::PosOverflow: return "number too large to fit in target type";
-    }
-    return {};
-}
-
 std::optional<DataType> cfunc_from_name(std::string_view name) {
     if (const auto id = CFUNC_IDS.get(name)) return DataType::CFunc{*id};
     return std::nullopt;
-}
-
-namespace {
-
-bool is_continuation(uint8_t b) { return (b & 0xc0) == 0x80; }
-
-// The length of the valid UTF-8 character that starts at bytes[0], or 0 when
-// none does (a stray continuation byte, an overlong form, a surrogate, a code
-// point past U+10FFFF or a sequence cut short).
-std::size_t utf8_char_length(std::span<const uint8_t> bytes) {
-    const uint8_t lead = bytes[0];
-    std::size_t len = 0;
-    uint32_t min = 0;
-    uint32_t cp = 0;
-    if (lead >= 0xc2 && lead <= 0xdf) {
-        len = 2, min = 0x80, cp = lead & 0x1f;
-    } else if (lead >= 0xe0 && lead <= 0xef) {
-        len = 3, min = 0x800, cp = lead & 0x0f;
-    } else if (lead >= 0xf0 && lead <= 0xf4) {
-        len = 4, min = 0x10000, cp = lead & 0x07;
-    } else {
-        return 0;
-    }
-    if (bytes.size() < len) return 0;
-    for (std::size_t i = 1; i < len; ++i) {
-        if (!is_continuation(bytes[i])) return 0;
-        cp = (cp << 6) | (bytes[i] & 0x3f);
-    }
-    const bool surrogate = cp >= 0xd800 && cp <= 0xdfff;
-    return (cp < min || cp > 0x10ffff || surrogate) ? 0 : len;
-}
-
-void escape_byte(std::string& out, uint8_t b) {
-    switch (b) {
-        case 0x00: out += "\\0"; break;
-        case 0x09: out += "\\t"; break;
-        case 0x0a: out += "\\n"; break;
-        case 0x0d: out += "\\r"; break;
-        case 0x5c: out += "\\\\"; break;
-        default: out += fmt::format("\\x{:02X}", b);
-    }
-}
-
-bool is_plain_ascii(uint8_t b) { return b >= 0x21 && b <= 0x7e && b != 0x5c; }
-
-int hex_digit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-}  // namespace
-
-std::string escape_bytes(std::span<const uint8_t> bytes) {
-    std::string out;
-    out.reserve(bytes.size());
-    for (std::size_t i = 0; i < bytes.size();) {
-        const uint8_t b = bytes[i];
-        if (b >= 0x80) {
-            if (const auto len = utf8_char_length(bytes.subspan(i))) {
-                out.append(reinterpret_cast<const char*>(&bytes[i]), len);
-                i += len;
-                continue;
-            }
-        }
-        if (is_plain_ascii(b))
-            out += static_cast<char>(b);
-        else
-            escape_byte(out, b);
-        ++i;
-    }
-    return out;
-}
-
-std::vector<uint8_t> unescape_bytes(std::string_view text) {
-    std::vector<uint8_t> out;
-    out.reserve(text.size());
-    auto put = [&](std::string_view s) { out.insert(out.end(), s.begin(), s.end()); };
-    for (std::size_t i = 0; i < text.size();) {
-        if (text[i] != '\\' || i + 1 == text.size()) {
-            out.push_back(static_cast<uint8_t>(text[i++]));
-            continue;
-        }
-        switch (text[i + 1]) {
-            case '0': out.push_back(0x00); i += 2; continue;
-            case 't': out.push_back('\t'); i += 2; continue;
-            case 'n': out.push_back('\n'); i += 2; continue;
-            case 'r': out.push_back('\r'); i += 2; continue;
-            case '\\': out.push_back('\\'); i += 2; continue;
-            case 'x': break;
-            default: put(text.substr(i, 2)); i += 2; continue;
-        }
-        const int hi = i + 2 < text.size() ? hex_digit(text[i + 2]) : -1;
-        const int lo = hi >= 0 && i + 3 < text.size() ? hex_digit(text[i + 3]) : -1;
-        if (lo >= 0) {
-            out.push_back(static_cast<uint8_t>(hi * 16 + lo));
-            i += 4;
-        } else {
-            const std::size_t len = std::min(text.size() - i, hi >= 0 ? std::size_t{4} : std::size_t{3});
-            put(text.substr(i, len));
-            i += len;
-        }
-    }
-    return out;
 }
 
 nlohmann::json datatype_to_json(const DataType& value) {
@@ -199,8 +78,7 @@ std::string Error::message() const {
     return std::visit(
         [](const auto& v) -> std::string {
             using V = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<V, NotFound>) return fmt::format("arg {} not found", v.id);
-            else if constexpr (std::is_same_v<V, Io>) return "io error";
+            if constexpr (std::is_same_v<V, Io>) return "io error";
             else if constexpr (std::is_same_v<V, Vorn>) return "vorn error";
             else return "vorn2codec error";
         },
@@ -211,8 +89,7 @@ std::vector<std::string> Error::causes() const {
     return std::visit(
         [](const auto& v) -> std::vector<std::string> {
             using V = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<V, NotFound>) return {};
-            else if constexpr (std::is_same_v<V, Io>) return {v.source};
+            if constexpr (std::is_same_v<V, Io>) return {v.source};
             else {
                 std::vector<std::string> out{v.source.message()};
                 for (auto& c : v.source.causes()) out.push_back(std::move(c));
@@ -226,8 +103,7 @@ std::string Error::debug() const {
     return std::visit(
         [](const auto& v) -> std::string {
             using V = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<V, NotFound>) return fmt::format("NotFound({})", vorn2proto::log::debug_quoted(v.id));
-            else if constexpr (std::is_same_v<V, Io>) return fmt::format("Io {{ source: {} }}", vorn2proto::log::debug_quoted(v.source));
+            if constexpr (std::is_same_v<V, Io>) return fmt::format("Io {{ source: {} }}", vorn2proto::log::debug_quoted(v.source));
             else if constexpr (std::is_same_v<V, Vorn>) return fmt::format("Vorn {{ source: {} }}", v.source.debug());
             else return fmt::format("Vorn2Codec {{ source: {} }}", v.source.debug());
         },
@@ -263,46 +139,6 @@ nlohmann::json format_nvparam_value_dwim(uint8_t id, vorn2proto::vorn2::DataType
             else return datatype_to_json(DT(v));
         },
         value.value);
-}
-
-namespace {
-
-// How many bytes from bytes[0] on could still begin a valid character: at
-// least 1, so that a broken sequence is replaced once and reading goes on.
-std::size_t invalid_utf8_prefix(std::span<const uint8_t> bytes) {
-    const uint8_t lead = bytes[0];
-    std::size_t len = 0;
-    uint8_t low = 0x80;
-    uint8_t high = 0xbf;
-    if (lead >= 0xc2 && lead <= 0xdf) len = 2;
-    else if (lead >= 0xe0 && lead <= 0xef) len = 3, low = lead == 0xe0 ? 0xa0 : 0x80, high = lead == 0xed ? 0x9f : 0xbf;
-    else if (lead >= 0xf0 && lead <= 0xf4) len = 4, low = lead == 0xf0 ? 0x90 : 0x80, high = lead == 0xf4 ? 0x8f : 0xbf;
-    else return 1;
-    std::size_t n = 1;
-    for (; n < len && n < bytes.size(); ++n) {
-        const uint8_t b = bytes[n];
-        if (n == 1 ? (b < low || b > high) : !is_continuation(b)) break;
-    }
-    return n;
-}
-
-}  // namespace
-
-std::string lossy_utf8(std::span<const uint8_t> bytes) {
-    std::string out;
-    out.reserve(bytes.size());
-    for (std::size_t i = 0; i < bytes.size();) {
-        if (bytes[i] < 0x80) {
-            out.push_back(char(bytes[i++]));
-        } else if (const auto len = utf8_char_length(bytes.subspan(i))) {
-            out.append(reinterpret_cast<const char*>(bytes.data() + i), len);
-            i += len;
-        } else {
-            out += "\xEF\xBF\xBD";
-            i += invalid_utf8_prefix(bytes.subspan(i));
-        }
-    }
-    return out;
 }
 
 }  // namespace ostrel::util

@@ -1,15 +1,11 @@
-// Helpers that the command handlers share: reading a text argument, unsigned
-// numbers with the messages users see, the names of node built-in functions,
-// RPC values as JSON for output, and the escaping that shows any byte string
-// as readable text (also the stored form of a network's encryption key);
-// turning a command's target text into a node address and showing NV
-// parameters.
+// Helpers that the command handlers share: the names of node built-in
+// functions, RPC values as JSON for output, turning a command's target text
+// into a node address and showing NV parameters. The text and argument
+// helpers beneath the connection come along from util_text.h.
 #pragma once
 
-#include <concepts>
 #include <cstdint>
 #include <expected>
-#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -19,7 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "ostrel/args.h"
+#include "ostrel/util_text.h"
 #include "ostrel/vorn.h"
 #include "vorn2proto/id_table.h"
 #include "vorn2proto/vorn2.h"
@@ -28,10 +24,6 @@ namespace ostrel::util {
 
 class Error {
 public:
-    // A text argument that the command line left out and that has no default.
-    struct NotFound {
-        std::string id;
-    };
     struct Io {
         std::string source;  // the I/O error's text
     };
@@ -41,59 +33,20 @@ public:
     struct Vorn2Codec {
         vorn2proto::vorn2::Vorn2CodecError source;
     };
-    using Variant = std::variant<NotFound, Io, Vorn, Vorn2Codec>;
+    using Variant = std::variant<Io, Vorn, Vorn2Codec>;
 
     Error(Variant v) : value_(std::move(v)) {}  // NOLINT: implicit on purpose
     // An I/O error from a system error number.
     static Error io_from_errno(int code);
 
     const Variant& value() const { return value_; }
-    std::string message() const;  // "arg {} not found", "io error", "vorn error", "vorn2codec error"
+    std::string message() const;  // "io error", "vorn error", "vorn2codec error"
     std::vector<std::string> causes() const;
     std::string debug() const;
 
 private:
     Variant value_;
 };
-
-// The argument's text (given, else its default), or NotFound with the id.
-std::expected<std::string, Error> arg_value(const cli::ArgMatches& args, std::string_view id);
-
-// An integer option or file value that does not parse, with the texts users see.
-class ParseIntError {
-public:
-    enum class Kind { Empty, InvalidDigit, PosOverflow };
-    explicit ParseIntError(Kind kind) : kind_(kind) {}
-    Kind kind() const { return kind_; }
-    // "cannot parse integer from empty string", "invalid digit found in
-    // string" or "number too large to fit in target type".
-    std::string message() const;
-    std::vector<std::string> causes() const { return {}; }
-
-private:
-    Kind kind_;
-};
-
-// An unsigned number: an optional "+" and one or more digits of the base
-// (2 to 16, letters in either case), nothing else, within the type's width.
-template <std::unsigned_integral T>
-std::expected<T, ParseIntError> parse_unsigned(std::string_view text, unsigned base = 10) {
-    if (text.empty()) return std::unexpected(ParseIntError(ParseIntError::Kind::Empty));
-    if (text.front() == '+') text.remove_prefix(1);
-    if (text.empty()) return std::unexpected(ParseIntError(ParseIntError::Kind::InvalidDigit));
-    T value = 0;
-    for (const char c : text) {
-        const unsigned digit = c >= '0' && c <= '9'   ? unsigned(c - '0')
-                               : c >= 'a' && c <= 'z' ? unsigned(c - 'a' + 10)
-                               : c >= 'A' && c <= 'Z' ? unsigned(c - 'A' + 10)
-                                                      : base;
-        if (digit >= base) return std::unexpected(ParseIntError(ParseIntError::Kind::InvalidDigit));
-        if (value > (std::numeric_limits<T>::max() - digit) / base)
-            return std::unexpected(ParseIntError(ParseIntError::Kind::PosOverflow));
-        value = static_cast<T>(value * base + digit);
-    }
-    return value;
-}
 
 // Node built-in function id → name.
 inline constexpr vorn2proto::IdTable<uint16_t, std::string_view, 78> CFUNC_NAMES{{{
@@ -183,15 +136,6 @@ inline constexpr vorn2proto::IdTable<std::string_view, uint16_t, 78> CFUNC_IDS =
 // The built-in of that exact name as an RPC value, CFunc(id).
 std::optional<vorn2proto::vorn2::DataType> cfunc_from_name(std::string_view name);
 
-// Bytes as text: printable ASCII and valid UTF-8 characters as they are, a
-// backslash doubled, \0 \t \n \r, and every other byte as \xHH (upper case).
-std::string escape_bytes(std::span<const uint8_t> bytes);
-
-// The reverse: \0 \t \n \r \\ and \x with two hexadecimal digits give the
-// byte they name; any other backslash, and a broken \x escape up to the
-// character that broke it, stay as written.
-std::vector<uint8_t> unescape_bytes(std::string_view text);
-
 // An RPC value for output: null, an unsigned number, an escaped string,
 // "CFunc(name)" (or "CFunc(CFunc(id))" for an unnamed id), a boolean.
 nlohmann::json datatype_to_json(const vorn2proto::vorn2::DataType& value);
@@ -206,9 +150,5 @@ std::expected<vorn2proto::vorn2::Address, Error> resolve_target_addr(vorn::Vorn&
 std::string format_nvparam_name_dwim(uint8_t id);
 // The NV parameter's value as shown to the user; the encryption key never shows.
 nlohmann::json format_nvparam_value_dwim(uint8_t id, vorn2proto::vorn2::DataType value);
-
-// Bytes read as UTF-8 text, each invalid sequence (its longest start that
-// could still have become a character) replaced by U+FFFD.
-std::string lossy_utf8(std::span<const uint8_t> bytes);
 
 }  // namespace ostrel::util

@@ -9,7 +9,7 @@
 #include <sys/random.h>
 
 #include "ostrel/proxy.h"
-#include "ostrel/util.h"
+#include "ostrel/util_text.h"
 #include "vorn2proto/log.h"
 
 namespace ostrel::vorn {

@@ -7,7 +7,7 @@
 #include <cctype>
 
 #include "ostrel/record_json.h"
-#include "ostrel/util.h"
+#include "ostrel/util_text.h"
 #include "ostrel/vorn_profile.h"
 #include "vorn2proto/log.h"
 #include "vorn2proto/try.h"

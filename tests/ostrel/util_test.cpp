@@ -10,7 +10,6 @@ namespace ostrel::util {
 namespace {
 
 using vorn2proto::vorn2::DataType;
-using Bytes = std::vector<uint8_t>;
 
 TEST(BuiltinNames, LookUpBothWays) {
     EXPECT_EQ(CFUNC_NAMES.size(), 78u);
@@ -32,30 +31,6 @@ TEST(BuiltinNames, LookUpBothWays) {
     EXPECT_EQ(*ids.rbegin(), 77);
 }
 
-TEST(EscapeBytes, ShowsAnyBytesAsText) {
-    const struct {
-        Bytes bytes;
-        std::string text;
-    } cases[] = {
-        {{}, ""},
-        {{0x61, 0x62, 0x20, 0xff}, "ab\\x20\\xFF"},
-        {{0x00, 0x09, 0x0a, 0x0d, 0x5c}, "\\0\\t\\n\\r\\\\"},
-        {{0x01, 0x08, 0x0b, 0x0c, 0x1f, 0x7f}, "\\x01\\x08\\x0B\\x0C\\x1F\\x7F"},
-        {{0x21, 0x5b, 0x5d, 0x7e, 0x22}, "![]~\""},
-        // Valid UTF-8 stays: é, €, 😀.
-        {{0xc3, 0xa9, 0xe2, 0x82, 0xac, 0xf0, 0x9f, 0x98, 0x80}, "é€😀"},
-        // A sequence cut short, a stray continuation byte, an overlong form and
-        // a surrogate escape their first byte and go on with the next.
-        {{0xc3, 0x41}, "\\xC3A"},
-        {{0xe2, 0x82}, "\\xE2\\x82"},
-        {{0x80, 0x61}, "\\x80a"},
-        {{0xc0, 0xaf}, "\\xC0\\xAF"},
-        {{0xed, 0xa0, 0x80}, "\\xED\\xA0\\x80"},
-        {{0xf4, 0x90, 0x80, 0x80}, "\\xF4\\x90\\x80\\x80"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(escape_bytes(c.bytes), c.text) << c.text;
-}
-
 TEST(DatatypeToJson, ConvertsEachValueInOrder) {
     const std::vector<DataType> values{
         DataType::None{},     DataType::Int{0x8000},       DataType::Int{0xffff},        DataType::str(""),
@@ -66,64 +41,6 @@ TEST(DatatypeToJson, ConvertsEachValueInOrder) {
     EXPECT_EQ(output::to_compact(json),
               R"j([null,32768,65535,"","ab\\x20","é","CFunc(vmStat)","CFunc(CFunc(78))","CFunc(CFunc(65535))",)j"
               R"j(true,false])j");
-}
-
-TEST(ArgValue, GivesTheTextOrNamesTheMissingArgument) {
-    cli::ArgMatches args;
-    args.set_values("matching", {".*"}, true);
-    EXPECT_EQ(arg_value(args, "matching"), ".*");
-    const auto missing = arg_value(args, "name");
-    ASSERT_FALSE(missing);
-    EXPECT_EQ(missing.error().message(), "arg name not found");
-}
-
-TEST(ParseUnsigned, AcceptsAPlusAndDigitsWithinTheWidth) {
-    const struct {
-        std::string text;
-        unsigned base;
-        std::optional<uint8_t> value;
-        std::string error;
-    } cases[] = {
-        {"255", 10, 255, ""},
-        {"+7", 10, 7, ""},
-        {"007", 10, 7, ""},
-        {"", 10, std::nullopt, "cannot parse integer from empty string"},
-        {"+", 10, std::nullopt, "invalid digit found in string"},
-        {"-1", 10, std::nullopt, "invalid digit found in string"},
-        {" 1", 10, std::nullopt, "invalid digit found in string"},
-        {"1.0", 10, std::nullopt, "invalid digit found in string"},
-        {"256", 10, std::nullopt, "number too large to fit in target type"},
-        {"ff", 16, 255, ""},
-        {"Fe", 16, 254, ""},
-        {"fg", 16, std::nullopt, "invalid digit found in string"},
-        {"100", 16, std::nullopt, "number too large to fit in target type"},
-    };
-    for (const auto& c : cases) {
-        const auto r = parse_unsigned<uint8_t>(c.text, c.base);
-        if (c.value) {
-            ASSERT_TRUE(r) << c.text;
-            EXPECT_EQ(*r, *c.value) << c.text;
-        } else {
-            ASSERT_FALSE(r) << c.text;
-            EXPECT_EQ(r.error().message(), c.error) << c.text;
-        }
-    }
-    EXPECT_EQ(parse_unsigned<uint32_t>("4294967295"), 4294967295u);
-    EXPECT_FALSE(parse_unsigned<uint32_t>("4294967296"));
-}
-
-TEST(UnescapeBytes, ReversesTheEscapingAndKeepsBrokenEscapesAsWritten) {
-    const Bytes bytes = {'a', ' ', 0x00, '\t', '\n', '\r', '\\', 0x01, 0x7F, 0xC3, 0xA9, 0xC3, 0x28, 0xFF};
-    EXPECT_EQ(unescape_bytes(escape_bytes(bytes)), bytes);
-
-    auto text = [](std::string_view s) { return Bytes(s.begin(), s.end()); };
-    EXPECT_EQ(unescape_bytes("\\x4a\\x4A"), text("JJ"));
-    EXPECT_EQ(unescape_bytes("\\q"), text("\\q"));
-    EXPECT_EQ(unescape_bytes("\\xg1"), text("\\xg1"));
-    EXPECT_EQ(unescape_bytes("\\x4\\n"), text("\\x4\\n"));  // the broken escape takes the next character along
-    EXPECT_EQ(unescape_bytes("\\x4"), text("\\x4"));
-    EXPECT_EQ(unescape_bytes("\\x"), text("\\x"));
-    EXPECT_EQ(unescape_bytes("end\\"), text("end\\"));
 }
 
 }  // namespace
