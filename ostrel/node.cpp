@@ -1,14 +1,20 @@
 #include "ostrel/node.h"
 
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <chrono>
+#include <concepts>
+#include <limits>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 #include "ostrel/expect.h"
+#include "ostrel/find.h"
 #include "ostrel/firmware.h"
 #include "ostrel/output.h"
 #include "ostrel/progress.h"
@@ -17,8 +23,8 @@
 #include "ostrel/script.h"
 #include "ostrel/util.h"
 #include "ostrel/vorn.h"
-#include "vorn2proto/nvparams.h"
 #include "vorn2proto/log.h"
+#include "vorn2proto/nvparams.h"
 
 namespace ostrel::node {
 namespace {
@@ -78,7 +84,8 @@ std::string shown_arguments(std::string_view name, const cli::ArgMatches& args) 
 }
 
 void write_start_record(const Route& route, std::string_view target, const cli::ArgMatches& args) {
-    if (route.record == Record::None || !vorn2proto::log::enabled(vorn2proto::log::Level::Debug, TARGET)) return;
+    if (route.record == Record::None || !vorn2proto::log::enabled(vorn2proto::log::Level::Debug, TARGET))
+        return;
     LOG_DEBUG(TARGET, "{}{}{}{}", route.text, vorn2proto::log::debug_quoted(target),
               route.record == Record::Comma ? ", " : " ", shown_arguments(route.name, args));
 }
@@ -143,8 +150,8 @@ Result<> ping(std::string_view target, const cli::ArgMatches& args) {
 Result<> reboot(std::string_view target, const cli::ArgMatches& args) {
     auto vorn = TRY(vorn::get_vorn(args));
     using vorn2proto::vorn2::DataType;
-    TRY(vorn.call_rpc_dwim(target, {DataType::CFunc{CFUNC_REBOOT}, DataType::Int{REBOOT_DELAY_MS}}, std::nullopt,
-                           false, 0));
+    TRY(vorn.call_rpc_dwim(target, {DataType::CFunc{CFUNC_REBOOT}, DataType::Int{REBOOT_DELAY_MS}},
+                           std::nullopt, false, 0));
     return {};
 }
 
@@ -186,8 +193,8 @@ vorn::VornResult<vorn::VmStatResponse> read_nvparam(vorn::Vorn& vorn, std::strin
     return vorn.call_vmstat(target, vorn::VMSTAT_NVPARAM, extra);
 }
 
-Result<nlohmann::json> read_params(vorn::Vorn& vorn, std::string_view target, std::span<const InfoParam> params,
-                                   LogAnswers log_answers) {
+Result<nlohmann::json> read_params(vorn::Vorn& vorn, std::string_view target,
+                                   std::span<const InfoParam> params, LogAnswers log_answers) {
     nlohmann::json info = nlohmann::json::object();
     for (const auto& [id, key] : params) {
         const auto answer = TRY(read_nvparam(vorn, target, id));
@@ -197,7 +204,8 @@ Result<nlohmann::json> read_params(vorn::Vorn& vorn, std::string_view target, st
     return info;
 }
 
-Result<nlohmann::json> read_named_params(vorn::Vorn& vorn, std::string_view target, std::span<const uint8_t> ids) {
+Result<nlohmann::json> read_named_params(vorn::Vorn& vorn, std::string_view target,
+                                         std::span<const uint8_t> ids) {
     std::vector<InfoParam> params;
     std::vector<std::string> keys;
     keys.reserve(ids.size());
@@ -210,14 +218,16 @@ void merge_info(nlohmann::json& into, const nlohmann::json& from) { into.update(
 
 using InfoReader = Result<nlohmann::json> (*)(vorn::Vorn& vorn, std::string_view target);
 
-Result<nlohmann::json> run_readers(vorn::Vorn& vorn, std::string_view target, std::span<const InfoReader> readers) {
+Result<nlohmann::json> run_readers(vorn::Vorn& vorn, std::string_view target,
+                                   std::span<const InfoReader> readers) {
     nlohmann::json info = nlohmann::json::object();
     for (const InfoReader reader : readers) merge_info(info, TRY(reader(vorn, target)));
     return info;
 }
 
 constexpr std::array<InfoReader, 5> SUMMARY_READERS = {
-    get_current_info, get_device_info, get_security_info, firmware::get_firmware_info, script::get_script_info,
+    get_current_info,        get_device_info, get_security_info, firmware::get_firmware_info,
+    script::get_script_info,
 };
 constexpr std::array<InfoReader, 9> ALL_READERS = {
     get_current_info,        get_device_info, get_security_info, firmware::get_firmware_info,
@@ -340,8 +350,10 @@ std::string nvparam_args_record(const cli::ArgMatches& args) {
     cli::ArgMatches shown;
     for (const auto& e : args.entries()) {
         if (e.id == "value") continue;
-        if (e.is_flag) shown.set_flag(e.id, e.flag);
-        else shown.set_values(e.id, e.values, e.defaulted);
+        if (e.is_flag)
+            shown.set_flag(e.id, e.flag);
+        else
+            shown.set_values(e.id, e.values, e.defaulted);
     }
     std::string one_line;
     bool skipping_indent = false;
@@ -394,7 +406,8 @@ Result<> nvparam_all(std::string_view target, const cli::ArgMatches& args) {
             LOG_ERROR(TARGET, "Could not read nvparam {}: {}", id, answer.error().debug());
             continue;
         }
-        all[util::format_nvparam_name_dwim(uint8_t(id))] = util::format_nvparam_value_dwim(uint8_t(id), answer->data);
+        all[util::format_nvparam_name_dwim(uint8_t(id))] =
+            util::format_nvparam_value_dwim(uint8_t(id), answer->data);
     }
     bar.finish();
     return output::print_json(all);
@@ -411,8 +424,8 @@ Result<> nvparam(std::string_view target, const cli::ArgMatches& args) {
     const auto secret = guard_key(id);
     if (const auto value = args.get_one("value")) TRY(write_nvparam(vorn, target, id, *value));
     const auto answer = TRY(with_context(read_nvparam(vorn, target, id), "could not read nvparam"));
-    return output::print_json(
-        nlohmann::json{{util::format_nvparam_name_dwim(id), util::format_nvparam_value_dwim(id, answer.data)}});
+    return output::print_json(nlohmann::json{
+        {util::format_nvparam_name_dwim(id), util::format_nvparam_value_dwim(id, answer.data)}});
 }
 
 // ---- expect ----
@@ -439,26 +452,181 @@ Result<> expect(std::string_view target, const cli::ArgMatches& args) {
     const std::string sender = TRY(expected_sender(vorn, target));
     const auto heard = TRY(expect::wait_for_rpc(vorn, *pattern, sender, timeout, TARGET));
     if (!heard)
-        return std::unexpected(Error(fmt::format("Timed out while expecting RPC matching {} from {}", func_re, target)));
+        return std::unexpected(
+            Error(fmt::format("Timed out while expecting RPC matching {} from {}", func_re, target)));
     return output::print_json(nlohmann::json(util::datatype_to_json(heard->args)));
 }
 
 // ---- energy ----
 
-Result<> energy(std::string_view, const cli::ArgMatches&) {
-    return std::unexpected(Error("`node energy` is not available yet"));
+namespace {
+
+constexpr uint16_t CFUNC_SCAN_ENERGY = 51;
+
+std::string samples_debug(std::span<const EnergySample> samples) {
+    std::string out = "[";
+    for (size_t i = 0; i < samples.size(); ++i) {
+        if (i) out += ", ";
+        out += fmt::format("[{}]", fmt::join(samples[i], ", "));
+    }
+    return out + "]";
+}
+
+// The first 16 bytes of the answer's second value, when it is a Str that long.
+std::optional<EnergySample> sample_of(const vorn::Args& answer) {
+    if (answer.size() < 2) return std::nullopt;
+    const auto* readings = answer[1].get_if<DataType::Str>();
+    if (!readings || readings->bytes.size() < EnergySample{}.size()) return std::nullopt;
+    EnergySample sample{};
+    std::copy_n(readings->bytes.begin(), sample.size(), sample.begin());
+    return sample;
+}
+
+// A sleep that saturates: milliseconds beyond what the clock counts become
+// its longest sleep, never a wrapped short one.
+std::chrono::nanoseconds saturating_ms(uint64_t ms) {
+    constexpr uint64_t max_ms = uint64_t(std::numeric_limits<int64_t>::max()) / 1'000'000;
+    return std::chrono::milliseconds(int64_t(std::min(ms, max_ms)));
+}
+
+template <std::unsigned_integral T>
+Result<T> read_unsigned(const cli::ArgMatches& args, std::string_view id) {
+    return TRY(util::parse_unsigned<T>(TRY(util::arg_value(args, id))));
+}
+
+}  // namespace
+
+EnergyWeights energy_weights(std::span<const EnergySample> samples, uint32_t cutoff) {
+    // A reading above the floor (a weaker signal) adds nothing; in 32 bits
+    // it would wrap into the heaviest weight of all.
+    const uint64_t floor = uint64_t(cutoff) + 1;
+    EnergyWeights weights{};
+    for (const EnergySample& sample : samples)
+        for (size_t ch = 0; ch < weights.size(); ++ch) {
+            const uint64_t add = floor > sample[ch] ? floor - sample[ch] : 0;
+            weights[ch] = add > std::numeric_limits<uint64_t>::max() - weights[ch]
+                              ? std::numeric_limits<uint64_t>::max()
+                              : weights[ch] + add;
+        }
+    return weights;
+}
+
+double energy_divisor(const EnergyWeights& weights) {
+    const uint64_t max = *std::ranges::max_element(weights);
+    return max == 0 ? 1.0 : double(max);
+}
+
+nlohmann::json clear_percentages(const EnergyWeights& weights) {
+    const double divisor = energy_divisor(weights);
+    nlohmann::json result = nlohmann::json::object();
+    for (size_t ch = 0; ch < weights.size(); ++ch)
+        result[fmt::format("channel_{:02}_clear_pct", ch)] = (1.0 - double(weights[ch]) / divisor) * 100.0;
+    return result;
+}
+
+Result<> energy(std::string_view target, const cli::ArgMatches& args) {
+    auto vorn = TRY(vorn::get_vorn(args));
+    const auto queries = TRY(read_unsigned<uint64_t>(args, "num_queries"));
+    const auto delay = TRY(read_unsigned<uint64_t>(args, "delay"));
+    const auto cutoff = TRY(read_unsigned<uint32_t>(args, "cutoff"));
+
+    std::vector<EnergySample> samples;
+    for (uint64_t i = 0; i < queries; ++i) {
+        const auto answer =
+            TRY(vorn.call_rpc_dwim(target, {DataType::CFunc{CFUNC_SCAN_ENERGY}}, std::nullopt, false, 0));
+        if (answer) {
+            LOG_DEBUG(TARGET, "SCAN ENERGY: {}", vorn2proto::vorn2::debug_text(answer->args));
+            if (const auto sample = sample_of(answer->args)) samples.push_back(*sample);
+        }
+        if (delay > 0) vorn.clock().sleep(saturating_ms(delay));
+    }
+    LOG_DEBUG(TARGET, "Samples: {}", samples_debug(samples));
+    const EnergyWeights weights = energy_weights(samples, cutoff);
+    LOG_DEBUG(TARGET, "Weights: [{}], Max: {}", fmt::join(weights, ", "), energy_divisor(weights));
+    return output::print_json(clear_percentages(weights));
 }
 
 // ---- topology ----
 
-Result<> topology(std::string_view, const cli::ArgMatches&) {
-    return std::unexpected(Error("`node topology` is not available yet"));
+namespace {
+
+// Answers keep the gathering going while they come less than this apart.
+constexpr auto TOPOLOGY_QUIET = std::chrono::seconds(2);
+constexpr size_t NEIGHBOUR_RECORD = 5;
+
+// The neighbour bytes of a tellVmStat answer to the neighbour request.
+std::optional<std::span<const uint8_t>> neighbour_bytes(const vorn::Rpc& rpc) {
+    if (rpc.args.size() < 3 || rpc.args[0] != DataType::str("tellVmStat")) return std::nullopt;
+    const auto* word = rpc.args[1].get_if<DataType::Int>();
+    const auto* records = rpc.args[2].get_if<DataType::Str>();
+    if (!word || (word->value & 0xFF) != vorn::VMSTAT_NEIGHBORS || !records) return std::nullopt;
+    return std::span<const uint8_t>(records->bytes);
+}
+
+Result<vorn::Address> topology_address(vorn::Vorn& vorn, std::string_view target) {
+    if (is_bridge(target)) return TRY(vorn.call_vmstat(target, vorn::VMSTAT_SCRIPT_NAME)).origin;
+    return TRY(vorn2proto::vorn2::vorn_address_from_hex(target));
+}
+
+}  // namespace
+
+Result<std::map<std::string, uint32_t>> neighbour_means(std::span<const uint8_t> collected) {
+    if (collected.size() % NEIGHBOUR_RECORD != 0)
+        return std::unexpected(Error(fmt::format(
+            "Malformed neighbour list from the node: {} bytes do not make whole records of 5 bytes",
+            collected.size())));
+    struct Sum {
+        uint64_t total = 0;
+        uint64_t count = 0;
+    };
+    std::map<std::string, Sum> sums;
+    for (size_t at = 0; at < collected.size(); at += NEIGHBOUR_RECORD) {
+        Sum& sum = sums[vorn2proto::log::hex(collected.subspan(at, 3))];
+        sum.total += collected[at + 3] + collected[at + 4];
+        sum.count += 2;
+    }
+    std::map<std::string, uint32_t> means;
+    for (const auto& [address, sum] : sums) means[address] = uint32_t(sum.total / sum.count);
+    return means;
+}
+
+Result<> topology(std::string_view target, const cli::ArgMatches& args) {
+    auto vorn = TRY(vorn::get_vorn(args));
+    progress::Spinner spinner("Gathering topology...");
+    const vorn::Address address = TRY(topology_address(vorn, target));
+    TRY(vorn.ucast_rpc(address,
+                       {DataType::CFunc{vorn::CFUNC_VM_STAT}, DataType::Int{vorn::VMSTAT_NEIGHBORS}}));
+
+    // The quiet time counts from the request's send, so a slow route
+    // discovery does not end the gathering before the node could answer.
+    std::vector<uint8_t> collected;
+    auto last_answer = vorn.clock().now();
+    do {
+        auto heard = vorn.rx_rpc();
+        if (!heard || !*heard) continue;
+        if (const auto bytes = neighbour_bytes(**heard)) {
+            last_answer = vorn.clock().now();
+            collected.insert(collected.end(), bytes->begin(), bytes->end());
+        }
+    } while (vorn.clock().now() - last_answer <= TOPOLOGY_QUIET);
+    spinner.set_message("Done");
+    spinner.finish();
+    LOG_DEBUG(TARGET, "Got: [{}]", fmt::join(collected, ", "));
+    return output::print_json(nlohmann::json(TRY(neighbour_means(collected))));
 }
 
 // ---- move ----
 
-Result<> move(std::string_view, const cli::ArgMatches&) {
-    return std::unexpected(Error("`node move` is not available yet"));
+Result<> move(std::string_view target, const cli::ArgMatches& args) {
+    auto vorn = TRY(vorn::get_vorn(args));
+    const std::string name = TRY(util::arg_value(args, "dst_network"));
+    auto db = TRY(vorn_profile::open_db(args.get_one("rc")));
+    const auto destination =
+        TRY(with_context(vorn_profile::read_network(db, name), "Unable to read network from config"));
+    TRY(find::check_destination(destination));
+    TRY(with_context(vorn.call_vmstat(target, vorn::VMSTAT_SCRIPT_NAME), "Unable to talk to target node."));
+    const nlohmann::json report = TRY(find::move_helper(vorn, target, destination));
+    return output::print_json(report);
 }
 
 }  // namespace ostrel::node

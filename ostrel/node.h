@@ -6,9 +6,13 @@
 // target option.
 #pragma once
 
-#include <string_view>
-
+#include <array>
+#include <cstdint>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <span>
+#include <string>
+#include <string_view>
 
 #include "ostrel/args.h"
 #include "ostrel/error.h"
@@ -43,5 +47,22 @@ Result<nlohmann::json> get_mcast_info(vorn::Vorn& vorn, std::string_view target)
 Result<nlohmann::json> get_uart_info(vorn::Vorn& vorn, std::string_view target);
 // Current, device, security, firmware and script, merged.
 Result<nlohmann::json> get_summary_info(vorn::Vorn& vorn, std::string_view target);
+
+// Energy scan: one sample is a node's 16 readings (-dBm, channels 0 to 15).
+// A channel weighs the sum over the samples of how far each reading lies
+// below cutoff + 1, never less than nothing; its clear percentage is 100
+// less its share of the heaviest channel's weight.
+using EnergySample = std::array<uint8_t, 16>;
+using EnergyWeights = std::array<uint64_t, 16>;
+EnergyWeights energy_weights(std::span<const EnergySample> samples, uint32_t cutoff);
+// The heaviest weight, or 1 when every weight is 0.
+double energy_divisor(const EnergyWeights& weights);
+// {"channel_00_clear_pct": …, …, "channel_15_clear_pct": …}
+nlohmann::json clear_percentages(const EnergyWeights& weights);
+
+// Topology: the collected 5-byte neighbour records (address, two values)
+// as each address's mean value, truncated; bytes that end in a record cut
+// short are an error.
+Result<std::map<std::string, uint32_t>> neighbour_means(std::span<const uint8_t> collected);
 
 }  // namespace ostrel::node

@@ -319,6 +319,10 @@ Value Mesh::save_nv_param(const Call& call, std::span<const Value> args) {
         return Value::none();
     }
     auto id = static_cast<std::uint8_t>(args[0].number);
+    const auto& fixed = call.node->config.fixed_nv;
+    if (std::find(fixed.begin(), fixed.end(), id) != fixed.end()) {
+        return Value::none();
+    }
     Value value = args[1];
     if (is_int(args, 2) && value.kind == Value::Kind::Int) {
         // A third value is the mask of the bits written.

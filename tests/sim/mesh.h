@@ -72,6 +72,7 @@ struct NodeConfig {
     std::map<std::uint8_t, Value> nv;  // entries here replace the defaults
     bool silent = false;                       // hears, but never answers
     std::chrono::milliseconds answer_delay{0};  // every answer this late
+    std::vector<std::uint8_t> fixed_nv;         // NV parameters whose writes the node ignores
 };
 
 // The state of one node as it runs; tests read it back to check what the

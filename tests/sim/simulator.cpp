@@ -192,6 +192,11 @@ std::vector<Packet> Simulator::received_packets() const {
     return received_;
 }
 
+std::vector<BridgeTuning> Simulator::bridge_tunings() const {
+    std::lock_guard lock(mu_);
+    return tunings_;
+}
+
 std::vector<json> Simulator::log_entries() const {
     std::lock_guard lock(mu_);
     return entries_;
@@ -565,6 +570,7 @@ void Simulator::handle_packet(std::span<const std::uint8_t> data) {
     }
     log({{"dir", "rx"}, {"event", "packet"}, {"packet", packet_entry(*packet)}, {"enciphered", marked}});
     received_.push_back(*packet);
+    tunings_.push_back({mesh_.bridge().channel, mesh_.bridge().net_id});
     changed_.notify_all();
     bool needs_key = packet->kind != Kind::Ack && packet->kind != Kind::Nak;
     if (config_.key && needs_key && !marked) {

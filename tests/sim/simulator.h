@@ -54,6 +54,12 @@ struct Faults {
 
 enum class Transport { Pty, Tcp };
 
+// Where the bridge's radio was when a packet from the tool reached it.
+struct BridgeTuning {
+    std::uint8_t channel = 0;
+    std::uint16_t net_id = 0;
+};
+
 struct SimConfig {
     Transport transport = Transport::Pty;
     std::uint16_t port = 0;  // Tcp: 0 picks a free port
@@ -82,6 +88,8 @@ public:
 
     // Packets received from the tool, decoded (and deciphered), in order.
     std::vector<Packet> received_packets() const;
+    // The bridge's channel and network id as each of those packets arrived.
+    std::vector<BridgeTuning> bridge_tunings() const;
     // Every log entry so far.
     std::vector<nlohmann::json> log_entries() const;
     // Waits until the received packets satisfy pred, or the time-out passes.
@@ -159,6 +167,7 @@ private:
     std::uint8_t tx_seq_ = 0x40;
     Address tool_address_{0x00, 0x00, 0x10};
     std::vector<Packet> received_;
+    std::vector<BridgeTuning> tunings_;  // one per received packet
     std::vector<nlohmann::json> entries_;
     std::vector<Bytes> writes_;  // frames to write, in order
     std::ofstream log_file_;
