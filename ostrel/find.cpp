@@ -72,6 +72,15 @@ Error partial_move(std::string_view target, std::string_view what) {
     return Error(fmt::format("Partial move of {}!  Failed to set {}", target, what));
 }
 
+// A read-back as a failure message shows it. Once the key has been written,
+// a late answer to its read-back can be taken for a later step's (the answers
+// name only the request code), so text values no longer show.
+std::string shown_read_back(const DataType& read) {
+    if (vorn2proto::log::sensitive() && read.is<DataType::Str>())
+        return fmt::format("Str({})", vorn2proto::log::redacted);
+    return read.debug();
+}
+
 // One Int parameter written and read back whole.
 Result<DataType> move_int(vorn::Vorn& vorn, std::string_view target, uint8_t id, uint16_t value,
                           std::string_view what) {
@@ -79,7 +88,8 @@ Result<DataType> move_int(vorn::Vorn& vorn, std::string_view target, uint8_t id,
     DataType read = TRY(read_nvparam(vorn, target, id));
     if (read != integer(value))
         return std::unexpected(partial_move(
-            target, fmt::format("{}, expected {}, read: {}.", what, integer(value).debug(), read.debug())));
+            target,
+            fmt::format("{}, expected {}, read: {}.", what, integer(value).debug(), shown_read_back(read))));
     return read;
 }
 

@@ -190,6 +190,12 @@ TEST(MoveHelper, AReadBackThatDiffersEndsTheMoveWhereItFailed) {
          false,
          partial + "encryption type, expected Int(1), read: Int(0).",
          {4, 3, 51, 50}},
+        // A late answer to the key's read-back names the same request code.
+        {"text after the key",
+         {{50, DataType::str("0123456789abcdef")}},
+         false,
+         partial + "encryption type, expected Int(1), read: Str(<redacted>).",
+         {4, 3, 51, 50}},
         {"flags not an Int",
          {{11, DataType::None{}}},
          true,
