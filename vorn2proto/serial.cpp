@@ -261,10 +261,18 @@ std::expected<void, PortError> SerialPortLink::apply_baud_rate(uint32_t baud) {
 std::expected<size_t, IoError> SerialPortLink::read(std::span<uint8_t> buf) {
     const short revents = TRY(wait_ready(fd_, POLLIN, timeout_));
     const ssize_t n = retry_eintr([&] { return ::read(fd_, buf.data(), buf.size()); });
+    // A device that has gone away answers every read at once. The read
+    // waits out its time-out all the same, so that a caller that polls until
+    // a time-out of its own is paced as by a quiet line instead of spinning.
+    const bool gone =
+        (n < 0 && errno == EIO) || (n == 0 && !buf.empty() && (revents & (POLLHUP | POLLERR | POLLNVAL)));
+    if (gone) {
+        const int error = errno;
+        ::poll(nullptr, 0, static_cast<int>(timeout_.count()));
+        errno = error;
+    }
     if (n < 0) return std::unexpected(IoError::from_errno(errno));
-    // Ready with nothing to read: the device has gone away.
-    if (n == 0 && !buf.empty() && (revents & (POLLHUP | POLLERR | POLLNVAL)))
-        return std::unexpected(IoError::custom(IoError::Kind::UnexpectedEof, "device disconnected"));
+    if (gone) return std::unexpected(IoError::custom(IoError::Kind::UnexpectedEof, "device disconnected"));
     return static_cast<size_t>(n);
 }
 
