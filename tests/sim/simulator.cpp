@@ -28,6 +28,7 @@ constexpr auto kIdlePoll = 200ms;
 constexpr auto kPtyRetry = 5ms;  // while no one holds the slave open
 constexpr auto kSlowChallenge = 250ms;
 constexpr auto kWriteStall = 1s;
+constexpr auto kHangUpGrace = 100ms;  // for the tool to read what was written before a hang-up
 constexpr std::uint8_t kGarbage[] = {0x47, kFrameEnd, 0x00, 0x99, kFrameEsc, 0x13};
 constexpr std::string_view kConnectLine = "CONNECT localhost:48625 HTTP/1.0\r\n";
 
@@ -301,6 +302,13 @@ std::optional<Clock::time_point> Simulator::next_wakeup() const {
     if (challenge_at_) {
         next = next ? std::min(*next, *challenge_at_) : *challenge_at_;
     }
+    if (peer_since_ && faults_.hang_up_after > std::chrono::milliseconds(0)) {
+        auto at = *peer_since_ + faults_.hang_up_after;
+        next = next ? std::min(*next, at) : at;
+    }
+    if (hang_up_at_) {
+        next = next ? std::min(*next, *hang_up_at_) : *hang_up_at_;
+    }
     return next;
 }
 
@@ -326,6 +334,10 @@ void Simulator::poll_once() {
         if (!writes_.empty()) {
             deadline = now;
         }
+        if (watch_master && !peer_since_ && faults_.hang_up_after > std::chrono::milliseconds(0)) {
+            // Look often for the moment the tool opens the port: the hang-up counts from it.
+            deadline = std::min(deadline, now + kPtyRetry);
+        }
     }
     if (master_fd_ >= 0 && !watch_master) {
         deadline = std::min(deadline, pty_retry_at_);
@@ -334,6 +346,10 @@ void Simulator::poll_once() {
     ::poll(fds.data(), fds.size(), static_cast<int>(std::max<long long>(0, wait + (deadline > now ? 1 : 0))));
 
     for (const auto& p : fds) {
+        if (p.fd == master_fd_ && p.revents == 0 && !peer_since_) {
+            // No hang-up reported on the master side: someone holds the slave open.
+            peer_since_ = Clock::now();
+        }
         if (p.revents == 0) {
             continue;
         }
@@ -351,6 +367,30 @@ void Simulator::poll_once() {
     }
     queue_due_answers();
     flush_writes();
+    hang_up_when_due();
+}
+
+void Simulator::hang_up_when_due() {
+    bool due = false;
+    {
+        std::lock_guard lock(mu_);
+        bool pty_frames = master_fd_ >= 0 && hang_up_at_ && Clock::now() >= *hang_up_at_;
+        bool timed = peer_since_ && faults_.hang_up_after > std::chrono::milliseconds(0) &&
+                     Clock::now() >= *peer_since_ + faults_.hang_up_after;
+        due = pty_frames || timed;
+    }
+    if (!due) {
+        return;
+    }
+    if (master_fd_ >= 0) {
+        close_fd(master_fd_);
+        peer_since_.reset();
+        hang_up_at_.reset();
+        std::lock_guard lock(mu_);
+        log({{"dir", "sim"}, {"event", "fault: pty hung up"}});
+    } else if (client_fd_ >= 0) {
+        drop_client("fault: hang up");
+    }
 }
 
 void Simulator::read_pty() {
@@ -358,6 +398,9 @@ void Simulator::read_pty() {
     ssize_t n = ::read(master_fd_, buf, sizeof buf);
     if (n > 0) {
         peer_seen_ = true;
+        if (!peer_since_) {
+            peer_since_ = Clock::now();
+        }
         pace_rx(static_cast<std::size_t>(n));
         handle_stream(std::span<const std::uint8_t>(buf, static_cast<std::size_t>(n)));
         return;
@@ -368,6 +411,7 @@ void Simulator::read_pty() {
     // EIO: nobody holds the slave open. Look again shortly; a tool that
     // closed the port leaves nothing behind for the next one.
     pty_retry_at_ = Clock::now() + kPtyRetry;
+    peer_since_.reset();
     if (peer_seen_) {
         peer_seen_ = false;
         std::lock_guard lock(mu_);
@@ -397,6 +441,7 @@ void Simulator::accept_client() {
 void Simulator::drop_client(const char* why) {
     close_fd(client_fd_);
     challenge_at_.reset();
+    peer_since_.reset();
     std::lock_guard lock(mu_);
     log({{"dir", "sim"}, {"event", "proxy connection closed"}, {"why", why}});
     reset_peer();
@@ -482,6 +527,7 @@ void Simulator::handle_handshake() {
         }
         send_raw("HTTP/1.0 200 Connection established\r\n\r\n");
         handshake_ = Handshake::Established;
+        peer_since_ = Clock::now();
         Bytes rest = std::exchange(handshake_buf_, {});
         if (!rest.empty()) {
             handle_stream(rest);
@@ -543,6 +589,11 @@ void Simulator::handle_frame(const Frame& frame) {
     if (client_fd_ >= 0 && faults_.close_after_frames != 0 && ++frames_from_client_ >= faults_.close_after_frames) {
         // Closed from the sim thread once this batch is written.
         log({{"dir", "sim"}, {"event", "fault: proxy closes after frames"}});
+    }
+    if (master_fd_ >= 0 && faults_.pty_hang_up_after_frames != 0 &&
+        ++frames_from_pty_ == faults_.pty_hang_up_after_frames) {
+        hang_up_at_ = Clock::now() + kHangUpGrace;
+        log({{"dir", "sim"}, {"event", "fault: pty hangs up after frames"}});
     }
     // Answers due at once follow the acknowledgement in the same batch.
     handle_packet(frame.data);

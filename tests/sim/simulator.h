@@ -50,6 +50,13 @@ struct Faults {
     std::chrono::milliseconds late{0};     // every answer this much later
     Proxy proxy = Proxy::None;
     std::uint32_t close_after_frames = 0;  // the proxy drops the connection after so many frames (0: never)
+    // The pseudo-terminal's master side closes for good after so many frames
+    // from the tool, shortly after their acknowledgements are written (0: never).
+    std::uint32_t pty_hang_up_after_frames = 0;
+    // The bridge's side goes away this long after the tool opened the port or
+    // finished the proxy login: the pseudo-terminal's master side closes, or
+    // the proxy drops the connection (0: never).
+    std::chrono::milliseconds hang_up_after{0};
 };
 
 enum class Transport { Pty, Tcp };
@@ -130,6 +137,7 @@ private:
     void write_all(Bytes bytes);
     void pace_rx(std::size_t n);
     void reset_peer();
+    void hang_up_when_due();
     Bytes frame_packet(const Packet& packet, bool encipher);  // needs mu_
     std::optional<Clock::time_point> next_wakeup() const;
 
@@ -153,6 +161,9 @@ private:
     std::string nonce_;
     std::optional<Clock::time_point> challenge_at_;
     std::uint32_t frames_from_client_ = 0;
+    std::uint32_t frames_from_pty_ = 0;
+    std::optional<Clock::time_point> peer_since_;  // when the tool opened the port or logged in
+    std::optional<Clock::time_point> hang_up_at_;  // the pty's master side closes then
 
     FrameReader reader_;
     std::optional<Frame> last_frame_;  // to spot retransmissions
