@@ -1,0 +1,258 @@
+// Every command that talks to the mesh, run through the built binary against
+// every fault the simulated bridge can show: a table of commands by faults.
+// Each case checks that the command ends within the bound its own time-outs
+// and retries give (plus a small margin), with the outcome it promises: a
+// clear error and status 1, or, where the fault does not touch what the
+// command promises, its usual success. A command that spins while it waits
+// is caught by its CPU time, which must stay well below its wall time.
+//
+// A new command joins with one line in COMMANDS; a new fault with one entry
+// in FAULTS.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "e2e/harness.h"
+#include "sim/simulator.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The network planted for every case: each call attempt listens 1 s, and a
+// call makes two attempts.
+constexpr std::uint8_t CB_TIMEOUT = 1;
+constexpr std::uint8_t CB_RETRIES = 2;
+
+// The waits that the commands' bounds are made of, in seconds.
+constexpr double CALL = CB_RETRIES * CB_TIMEOUT;  // one call whose every attempt goes unanswered
+constexpr double TX_FAIL = 2.0;  // a frame never acknowledged: 20 attempts of five 10 ms reads, with pauses
+constexpr double ONE_CALL = std::max(CALL, TX_FAIL);
+constexpr double ROUTE = 3 * 3.0;  // route discovery: three passes of 3 s each
+constexpr double LISTEN = 2.0;     // the --timeout the waiting commands are given
+constexpr double MARGIN = 1.5;     // start-up, the last poll, a loaded machine
+
+// CPU time allowed to a run: start-up, plus a fraction of its wall time that
+// a command blocked in its reads never comes near and a spinning one exceeds.
+constexpr double CPU_BASE = 0.25;
+constexpr double CPU_SHARE = 0.1;
+
+struct Fault {
+    const char* name;
+    vornsim::Transport transport;
+    std::function<void(vornsim::SimConfig&)> apply;
+    // The link recovers from it: every command does what it does on a healthy mesh.
+    bool transparent;
+    // What a failure that the fault causes may say (besides the command's own errors).
+    std::vector<std::string> errors;
+};
+
+vornsim::NodeConfig& node_a(vornsim::SimConfig& c) { return c.nodes.at(1); }
+
+const std::vector<Fault> FAULTS = {
+    {"silent_bridge",
+     vornsim::Transport::Pty,
+     [](vornsim::SimConfig& c) {
+         // Powered, but nothing comes back: no acknowledgement, no answer.
+         for (auto& n : c.nodes) n.silent = true;
+         c.faults.drop_acks = vornsim::Faults::kAlways;
+     },
+     false,
+     {"failed to Tx (no ack?)"}},
+    {"silent_node",
+     vornsim::Transport::Pty,
+     [](vornsim::SimConfig& c) { node_a(c).silent = true; },
+     false,
+     {}},
+    {"garbage", vornsim::Transport::Pty, [](vornsim::SimConfig& c) { c.faults.garbage_bytes = 6; }, true, {}},
+    {"acks_lost",
+     vornsim::Transport::Pty,
+     [](vornsim::SimConfig& c) { c.faults.drop_acks = vornsim::Faults::kAlways; },
+     false,
+     {"failed to Tx (no ack?)"}},
+    {"proxy_close",
+     vornsim::Transport::Tcp,
+     [](vornsim::SimConfig& c) {
+         // After the first frame, before its answer; or while the tool only listens.
+         c.faults.close_after_frames = 1;
+         c.faults.hang_up_after = 400ms;
+         c.faults.late = 300ms;
+     },
+     false,
+     {"Broken pipe", "Connection reset by peer"}},
+    {"pty_hang_up",
+     vornsim::Transport::Pty,
+     [](vornsim::SimConfig& c) {
+         c.faults.pty_hang_up_after_frames = 1;
+         c.faults.hang_up_after = 400ms;
+         c.faults.late = 300ms;
+     },
+     false,
+     {"Input/output error", "device disconnected"}},
+};
+
+struct Command {
+    const char* name;
+    std::vector<std::string> argv;
+    double bound;     // seconds: the longest its own time-outs and retries let it run
+    bool healthy_ok;  // its outcome on a healthy mesh
+    // Faults that leave what it promises intact: it still succeeds.
+    std::vector<std::string> survives;
+    std::vector<std::string> errors;  // what its own failures say
+};
+
+const std::vector<std::string> NO_ANSWER = {"no response"};
+const std::vector<std::string> NO_ROUTE = {"no route to target 0a1b2c"};
+const std::vector<std::string> SENT_ONLY = {"silent_node", "proxy_close", "pty_hang_up"};
+// A call that takes no answer for a failure ends well as long as its frames go out.
+const std::vector<std::string> UNANSWERED_OK = {"silent_node", "proxy_close"};
+const std::vector<std::string> ALL_FAULTS = {"silent_bridge", "silent_node", "acks_lost", "proxy_close",
+                                             "pty_hang_up"};
+
+const std::vector<Command> COMMANDS = {
+    {"node_info", {"node", "0a1b2c", "info"}, ONE_CALL, true, {}, NO_ANSWER},
+    {"node_nvparam_read", {"node", "0a1b2c", "nvparam", "net.channel"}, ONE_CALL, true, {}, NO_ANSWER},
+    {"node_nvparam_write", {"node", "0a1b2c", "nvparam", "5", "1"}, TX_FAIL + ONE_CALL, true, {}, NO_ANSWER},
+    {"node_ping", {"node", "0a1b2c", "ping"}, ONE_CALL, true, {}, NO_ANSWER},
+    {"node_reboot", {"node", "0a1b2c", "reboot"}, ONE_CALL, true, UNANSWERED_OK, {}},
+    {"node_expect",
+     {"node", "0a1b2c", "expect", "zzz", "-t", "2"},
+     LISTEN,
+     false,
+     {},
+     {"Timed out while expecting"}},
+    {"node_send_unicast",
+     {"node", "0a1b2c", "send", "unicast", "vmStat", "10"},
+     ROUTE + TX_FAIL,
+     true,
+     {},
+     NO_ROUTE},
+    {"node_send_dmcast",
+     {"node", "0a1b2c", "send", "directed-multicast", "vmStat", "10"},
+     TX_FAIL,
+     true,
+     SENT_ONLY,
+     {}},
+    {"node_call_unicast",
+     {"node", "0a1b2c", "call", "unicast", "vmStat", "10"},
+     ROUTE + CALL + TX_FAIL,
+     true,
+     {},
+     NO_ROUTE},
+    {"node_call_dmcast",
+     {"node", "0a1b2c", "call", "directed-multicast", "vmStat", "10"},
+     ONE_CALL,
+     true,
+     UNANSWERED_OK,
+     {}},
+    {"firmware_info", {"node", "0a1b2c", "firmware", "info"}, ONE_CALL, true, {}, NO_ANSWER},
+    {"script_info", {"node", "0a1b2c", "script", "info"}, 2 * ONE_CALL, true, {}, NO_ANSWER},
+    {"script_erase", {"node", "0a1b2c", "script", "erase"}, ONE_CALL, true, UNANSWERED_OK, {}},
+    {"rpc_send_unicast",
+     {"rpc", "send", "unicast", "0a1b2c", "vmStat", "10"},
+     ROUTE + TX_FAIL,
+     true,
+     {},
+     NO_ROUTE},
+    {"rpc_send_mcast", {"rpc", "send", "multicast", "vmStat", "10"}, TX_FAIL, true, SENT_ONLY, {}},
+    {"rpc_send_dmcast",
+     {"rpc", "send", "directed-multicast", "0a1b2c", "vmStat", "10"},
+     TX_FAIL,
+     true,
+     SENT_ONLY,
+     {}},
+    {"rpc_call_unicast",
+     {"rpc", "call", "unicast", "0a1b2c", "vmStat", "10"},
+     ROUTE + CALL + TX_FAIL,
+     true,
+     {},
+     NO_ROUTE},
+    {"rpc_call_dmcast",
+     {"rpc", "call", "directed-multicast", "0a1b2c", "vmStat", "10"},
+     ONE_CALL,
+     true,
+     UNANSWERED_OK,
+     {}},
+    {"network_ping", {"network", "ping", "-c", "2", "-i", "1"}, 2 * 1.0 + TX_FAIL, true, UNANSWERED_OK, {}},
+    {"network_listen", {"network", "listen", "-t", "2"}, LISTEN, true, ALL_FAULTS, {}},
+    {"network_sniff", {"network", "sniff", "-t", "2"}, LISTEN, true, ALL_FAULTS, {}},
+    {"network_expect",
+     {"network", "expect", "zzz", "-t", "2"},
+     LISTEN,
+     false,
+     {},
+     {"Timed out while expecting"}},
+};
+
+void PrintTo(const Fault& f, std::ostream* os) { *os << f.name; }
+void PrintTo(const Command& c, std::ostream* os) { *os << c.name; }
+
+bool contains(const std::vector<std::string>& list, const std::string& item) {
+    return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+// CPU time (user and system) of the children this process has waited for.
+double children_cpu_seconds() {
+    rusage usage{};
+    ::getrusage(RUSAGE_CHILDREN, &usage);
+    auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+class FaultMatrix : public ::testing::TestWithParam<std::tuple<Command, Fault>> {};
+
+TEST_P(FaultMatrix, EndsOnTimeWithThePromisedOutcomeAndNoBusyLoop) {
+    const auto& [command, fault] = GetParam();
+    e2e::HarnessOptions options;
+    options.cb_timeout = CB_TIMEOUT;
+    options.cb_retries = CB_RETRIES;
+    options.sim.transport = fault.transport;
+    options.sim.nodes = vornsim::default_nodes();
+    fault.apply(options.sim);
+    e2e::SimHarness h(options);
+
+    const double bound = command.bound + MARGIN;
+    e2e::ProcessOptions run;
+    run.timeout = std::chrono::milliseconds(static_cast<long>((bound + 10) * 1000));
+    const double cpu_before = children_cpu_seconds();
+    const auto start = std::chrono::steady_clock::now();
+    const auto r = h.run(command.argv, {}, run);
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double cpu = children_cpu_seconds() - cpu_before;
+
+    RecordProperty("cpu_ms", static_cast<int>(cpu * 1000));
+    RecordProperty("wall_ms", static_cast<int>(wall * 1000));
+    ASSERT_FALSE(r.timed_out) << r.err;
+    ASSERT_EQ(r.signal, 0) << r.err;
+    EXPECT_LE(wall, bound) << r.err;
+    EXPECT_LE(cpu, CPU_BASE + CPU_SHARE * wall) << "wall " << wall << " s\n" << r.err;
+
+    const bool ok =
+        fault.transparent ? command.healthy_ok : command.healthy_ok && contains(command.survives, fault.name);
+    if (ok) {
+        EXPECT_EQ(r.status, 0) << r.err;
+        return;
+    }
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(r.err.starts_with("Error: ")) << r.err;
+    std::vector<std::string> errors = command.errors;
+    errors.insert(errors.end(), fault.errors.begin(), fault.errors.end());
+    EXPECT_TRUE(std::any_of(errors.begin(), errors.end(), [&](const std::string& e) {
+        return r.err.find(e) != std::string::npos;
+    })) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandsByFaults, FaultMatrix,
+                         ::testing::Combine(::testing::ValuesIn(COMMANDS), ::testing::ValuesIn(FAULTS)),
+                         [](const ::testing::TestParamInfo<FaultMatrix::ParamType>& info) {
+                             return std::string(std::get<0>(info.param).name) + "__" +
+                                    std::get<1>(info.param).name;
+                         });
+
+}  // namespace
