@@ -64,6 +64,14 @@ const std::vector<Fault> FAULTS = {
      },
      false,
      {"failed to Tx (no ack?)"}},
+    {"silent_bridge_tcp",
+     vornsim::Transport::Tcp,
+     [](vornsim::SimConfig& c) {
+         // The proxy lets the tool in, and then nothing answers.
+         for (auto& n : c.nodes) n.silent = true;
+     },
+     false,
+     {}},
     {"silent_node",
      vornsim::Transport::Pty,
      [](vornsim::SimConfig& c) { node_a(c).silent = true; },
@@ -108,86 +116,38 @@ struct Command {
 
 const std::vector<std::string> NO_ANSWER = {"no response"};
 const std::vector<std::string> NO_ROUTE = {"no route to target 0a1b2c"};
-const std::vector<std::string> SENT_ONLY = {"silent_node", "proxy_close", "pty_hang_up"};
+const std::vector<std::string> SENT_ONLY = {"silent_bridge_tcp", "silent_node", "proxy_close", "pty_hang_up"};
 // A call that takes no answer for a failure ends well as long as its frames go out.
-const std::vector<std::string> UNANSWERED_OK = {"silent_node", "proxy_close"};
-const std::vector<std::string> ALL_FAULTS = {"silent_bridge", "silent_node", "acks_lost", "proxy_close",
-                                             "pty_hang_up"};
+const std::vector<std::string> UNANSWERED_OK = {"silent_bridge_tcp", "silent_node", "proxy_close"};
+const std::vector<std::string> ALL_FAULTS = {"silent_bridge", "silent_bridge_tcp", "silent_node",
+                                             "acks_lost",     "proxy_close",       "pty_hang_up"};
 
+// clang-format off
 const std::vector<Command> COMMANDS = {
     {"node_info", {"node", "0a1b2c", "info"}, ONE_CALL, true, {}, NO_ANSWER},
     {"node_nvparam_read", {"node", "0a1b2c", "nvparam", "net.channel"}, ONE_CALL, true, {}, NO_ANSWER},
     {"node_nvparam_write", {"node", "0a1b2c", "nvparam", "5", "1"}, TX_FAIL + ONE_CALL, true, {}, NO_ANSWER},
     {"node_ping", {"node", "0a1b2c", "ping"}, ONE_CALL, true, {}, NO_ANSWER},
     {"node_reboot", {"node", "0a1b2c", "reboot"}, ONE_CALL, true, UNANSWERED_OK, {}},
-    {"node_expect",
-     {"node", "0a1b2c", "expect", "zzz", "-t", "2"},
-     LISTEN,
-     false,
-     {},
-     {"Timed out while expecting"}},
-    {"node_send_unicast",
-     {"node", "0a1b2c", "send", "unicast", "vmStat", "10"},
-     ROUTE + TX_FAIL,
-     true,
-     {},
-     NO_ROUTE},
-    {"node_send_dmcast",
-     {"node", "0a1b2c", "send", "directed-multicast", "vmStat", "10"},
-     TX_FAIL,
-     true,
-     SENT_ONLY,
-     {}},
-    {"node_call_unicast",
-     {"node", "0a1b2c", "call", "unicast", "vmStat", "10"},
-     ROUTE + CALL + TX_FAIL,
-     true,
-     {},
-     NO_ROUTE},
-    {"node_call_dmcast",
-     {"node", "0a1b2c", "call", "directed-multicast", "vmStat", "10"},
-     ONE_CALL,
-     true,
-     UNANSWERED_OK,
-     {}},
+    {"node_expect", {"node", "0a1b2c", "expect", "zzz", "-t", "2"}, LISTEN, false, {}, {"Timed out while expecting"}},
+    {"node_send_unicast", {"node", "0a1b2c", "send", "unicast", "vmStat", "10"}, ROUTE + TX_FAIL, true, {}, NO_ROUTE},
+    {"node_send_dmcast", {"node", "0a1b2c", "send", "directed-multicast", "vmStat", "10"}, TX_FAIL, true, SENT_ONLY, {}},
+    {"node_call_unicast", {"node", "0a1b2c", "call", "unicast", "vmStat", "10"}, ROUTE + CALL + TX_FAIL, true, {}, NO_ROUTE},
+    {"node_call_dmcast", {"node", "0a1b2c", "call", "directed-multicast", "vmStat", "10"}, ONE_CALL, true, UNANSWERED_OK, {}},
     {"firmware_info", {"node", "0a1b2c", "firmware", "info"}, ONE_CALL, true, {}, NO_ANSWER},
     {"script_info", {"node", "0a1b2c", "script", "info"}, 2 * ONE_CALL, true, {}, NO_ANSWER},
     {"script_erase", {"node", "0a1b2c", "script", "erase"}, ONE_CALL, true, UNANSWERED_OK, {}},
-    {"rpc_send_unicast",
-     {"rpc", "send", "unicast", "0a1b2c", "vmStat", "10"},
-     ROUTE + TX_FAIL,
-     true,
-     {},
-     NO_ROUTE},
+    {"rpc_send_unicast", {"rpc", "send", "unicast", "0a1b2c", "vmStat", "10"}, ROUTE + TX_FAIL, true, {}, NO_ROUTE},
     {"rpc_send_mcast", {"rpc", "send", "multicast", "vmStat", "10"}, TX_FAIL, true, SENT_ONLY, {}},
-    {"rpc_send_dmcast",
-     {"rpc", "send", "directed-multicast", "0a1b2c", "vmStat", "10"},
-     TX_FAIL,
-     true,
-     SENT_ONLY,
-     {}},
-    {"rpc_call_unicast",
-     {"rpc", "call", "unicast", "0a1b2c", "vmStat", "10"},
-     ROUTE + CALL + TX_FAIL,
-     true,
-     {},
-     NO_ROUTE},
-    {"rpc_call_dmcast",
-     {"rpc", "call", "directed-multicast", "0a1b2c", "vmStat", "10"},
-     ONE_CALL,
-     true,
-     UNANSWERED_OK,
-     {}},
+    {"rpc_send_dmcast", {"rpc", "send", "directed-multicast", "0a1b2c", "vmStat", "10"}, TX_FAIL, true, SENT_ONLY, {}},
+    {"rpc_call_unicast", {"rpc", "call", "unicast", "0a1b2c", "vmStat", "10"}, ROUTE + CALL + TX_FAIL, true, {}, NO_ROUTE},
+    {"rpc_call_dmcast", {"rpc", "call", "directed-multicast", "0a1b2c", "vmStat", "10"}, ONE_CALL, true, UNANSWERED_OK, {}},
     {"network_ping", {"network", "ping", "-c", "2", "-i", "1"}, 2 * 1.0 + TX_FAIL, true, UNANSWERED_OK, {}},
     {"network_listen", {"network", "listen", "-t", "2"}, LISTEN, true, ALL_FAULTS, {}},
     {"network_sniff", {"network", "sniff", "-t", "2"}, LISTEN, true, ALL_FAULTS, {}},
-    {"network_expect",
-     {"network", "expect", "zzz", "-t", "2"},
-     LISTEN,
-     false,
-     {},
-     {"Timed out while expecting"}},
+    {"network_expect", {"network", "expect", "zzz", "-t", "2"}, LISTEN, false, {}, {"Timed out while expecting"}},
 };
+// clang-format on
 
 void PrintTo(const Fault& f, std::ostream* os) { *os << f.name; }
 void PrintTo(const Command& c, std::ostream* os) { *os << c.name; }

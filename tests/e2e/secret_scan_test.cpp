@@ -231,6 +231,7 @@ const std::vector<Case> CASES = {
      {"node", "0a1b2c", "nvparam", "security.encryption-key"},
      0,
      PER_BYTE_TRACE},
+    {"nvparam_key_write_escaped_aes", TCP_AES, {"node", "0a1b2c", "nvparam", "51", escaped(KEY)}, 0},
     {"nvparam_key_read_aes", TCP_AES_KEY_ON_NODE, {"node", "0a1b2c", "nvparam", "51"}, 0},
     // saveNvParam of parameter 51, sent and called.
     {"rpc_send_unicast", PTY, {"rpc", "send", "unicast", "0a1b2c", "saveNvParam", "51", K}, 0},

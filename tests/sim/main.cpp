@@ -37,7 +37,8 @@ constexpr const char* kUsage = R"(usage: vornsim (--pty | --tcp PORT) [options]
   --fault NAME[=N]      drop-acks, wrong-ack-seq, bad-checksums, undecodable
                         (N times; no N: always), garbage=N, split=N, coalesce,
                         proxy-close-at-connect, proxy-close-after-challenge,
-                        proxy-refuse-login, proxy-slow-challenge, proxy-close-after=N
+                        proxy-refuse-login, proxy-slow-challenge, proxy-close-after=N,
+                        pty-hang-up-after=N (frames), hang-up-after-ms=N
 )";
 
 bool parse_number(std::string_view text, unsigned long& out) {
@@ -100,6 +101,10 @@ bool apply_fault(std::string_view spec, vornsim::Faults& f) {
         f.coalesce = true;
     } else if (name == "proxy-close-after" && eq != std::string_view::npos) {
         f.close_after_frames = count;
+    } else if (name == "pty-hang-up-after" && eq != std::string_view::npos) {
+        f.pty_hang_up_after_frames = count;
+    } else if (name == "hang-up-after-ms" && eq != std::string_view::npos) {
+        f.hang_up_after = std::chrono::milliseconds(n);
     } else if (auto it = kProxy.find(name); it != kProxy.end()) {
         f.proxy = it->second;
     } else {
