@@ -35,11 +35,27 @@ constexpr double TX_FAIL = 2.0;  // a frame never acknowledged: 20 attempts of f
 constexpr double ONE_CALL = std::max(CALL, TX_FAIL);
 constexpr double ROUTE = 3 * 3.0;  // route discovery: three passes of 3 s each
 constexpr double LISTEN = 2.0;     // the --timeout the waiting commands are given
-constexpr double MARGIN = 1.5;     // start-up, the last poll, a loaded machine
+constexpr double MARGIN = 1.0;     // the last poll, the exchange itself, a loaded machine
 
-// CPU time allowed to a run: start-up, plus a fraction of its wall time that
-// a command blocked in its reads never comes near and a spinning one exceeds.
-constexpr double CPU_BASE = 0.25;
+#if defined(__SANITIZE_ADDRESS__)
+#define OSTREL_INSTRUMENTED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define OSTREL_INSTRUMENTED 1
+#endif
+#endif
+#ifdef OSTREL_INSTRUMENTED
+// An instrumented debug build runs every turn several times slower: its time
+// bound only tells a command that ends from one that hangs.
+constexpr double SLOW_BUILD = 3.0;
+#else
+constexpr double SLOW_BUILD = 1.0;
+#endif
+
+// CPU time allowed to a run beyond what starting the binary costs: a little,
+// plus a fraction of its wall time that a command blocked in its reads never
+// comes near and a spinning one exceeds.
+constexpr double CPU_BASE = 0.15;
 constexpr double CPU_SHARE = 0.1;
 
 struct Fault {
@@ -164,6 +180,23 @@ double children_cpu_seconds() {
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
+struct Cost {
+    double wall;
+    double cpu;
+};
+
+// Runs `ostrel args...` and measures it.
+std::pair<e2e::ProcessResult, Cost> measured_run(e2e::SimHarness& h, const std::vector<std::string>& args,
+                                                 std::chrono::milliseconds timeout) {
+    e2e::ProcessOptions run;
+    run.timeout = timeout;
+    const double cpu_before = children_cpu_seconds();
+    const auto start = std::chrono::steady_clock::now();
+    auto r = h.run(args, {}, run);
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return {std::move(r), {wall, children_cpu_seconds() - cpu_before}};
+}
+
 class FaultMatrix : public ::testing::TestWithParam<std::tuple<Command, Fault>> {};
 
 TEST_P(FaultMatrix, EndsOnTimeWithThePromisedOutcomeAndNoBusyLoop) {
@@ -176,21 +209,23 @@ TEST_P(FaultMatrix, EndsOnTimeWithThePromisedOutcomeAndNoBusyLoop) {
     fault.apply(options.sim);
     e2e::SimHarness h(options);
 
-    const double bound = command.bound + MARGIN;
-    e2e::ProcessOptions run;
-    run.timeout = std::chrono::milliseconds(static_cast<long>((bound + 10) * 1000));
-    const double cpu_before = children_cpu_seconds();
-    const auto start = std::chrono::steady_clock::now();
-    const auto r = h.run(command.argv, {}, run);
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const double cpu = children_cpu_seconds() - cpu_before;
+    // Starting the binary (and opening its database) takes what it takes on
+    // this machine and build: measured on a command that talks to nobody.
+    const auto [shown, start_up] = measured_run(h, {"config", "show", "network", "default"}, 60s);
+    ASSERT_EQ(shown.status, 0) << shown.err;
+
+    const double bound = (command.bound + MARGIN) * SLOW_BUILD + start_up.wall;
+    const auto timeout = std::chrono::milliseconds(static_cast<long>((bound + 10) * 1000));
+    const auto [r, cost] = measured_run(h, command.argv, timeout);
+    const double wall = cost.wall;
+    const double cpu = cost.cpu;
 
     RecordProperty("cpu_ms", static_cast<int>(cpu * 1000));
     RecordProperty("wall_ms", static_cast<int>(wall * 1000));
     ASSERT_FALSE(r.timed_out) << r.err;
     ASSERT_EQ(r.signal, 0) << r.err;
     EXPECT_LE(wall, bound) << r.err;
-    EXPECT_LE(cpu, CPU_BASE + CPU_SHARE * wall) << "wall " << wall << " s\n" << r.err;
+    EXPECT_LE(cpu, start_up.cpu + CPU_BASE + CPU_SHARE * wall) << "wall " << wall << " s\n" << r.err;
 
     const bool ok =
         fault.transparent ? command.healthy_ok : command.healthy_ok && contains(command.survives, fault.name);
