@@ -265,8 +265,74 @@ Result<> check_utf8(std::string_view text) {
     return {};
 }
 
-Result<> not_available(std::string_view name) {
-    return std::unexpected(Error(fmt::format("`node firmware {}` is not available yet", name)));
+// ---- the upload ----
+
+constexpr std::size_t MULTICAST_CHUNK = 84;
+constexpr std::size_t UNICAST_CHUNK = 90;
+constexpr std::chrono::milliseconds ERASE_PAUSE{2000};
+constexpr uint16_t REBOOT_DELAY = 3000;
+
+upload::Settings settings_for(const upload::Destination& destination) {
+    return upload::Settings{
+        .log_target = TARGET,
+        .chunk_size =
+            std::holds_alternative<upload::Multicast>(destination) ? MULTICAST_CHUNK : UNICAST_CHUNK,
+        .high_word = true,
+        .offset_in_failure_record = true,
+        .erase_pause = ERASE_PAUSE,
+        .reboot_delay = REBOOT_DELAY,
+    };
+}
+
+// One query for the firmware information after the reboot. Outer failure:
+// the query failed and may be tried again; inner failure ends the wait.
+std::expected<Result<nlohmann::json>, Error> query_after_reboot(vorn::Vorn& vorn,
+                                                                const upload::Destination& destination) {
+    if (const auto* multicast = std::get_if<upload::Multicast>(&destination)) {
+        auto info = get_firmware_info(vorn, multicast->target);
+        if (!info) return std::unexpected(std::move(info).error());
+        return info;
+    }
+    auto answer =
+        vorn.call_vmstat_ucast(std::get<upload::Unicast>(destination).address, vorn::VMSTAT_FIRMWARE_INFO);
+    if (!answer) return std::unexpected(Error(answer.error()));
+    LOG_DEBUG(TARGET, "{}", answer->debug());
+    return firmware_info_from_answer(*answer);
+}
+
+Result<nlohmann::json> wait_for_node(vorn::Vorn& vorn, const upload::Destination& destination,
+                                     const RebootWait& wait) {
+    progress::Spinner spinner("Waiting for node to finish rebooting...");
+    vorn.clock().sleep(wait.first_pause);
+    for (unsigned query = 0; query < wait.queries; ++query) {
+        if (auto info = query_after_reboot(vorn, destination)) {
+            spinner.finish_and_clear();
+            return std::move(*info);
+        }
+        vorn.clock().sleep(wait.retry_pause);
+    }
+    spinner.finish();
+    return std::unexpected(Error("No response after reboot"));
+}
+
+void write_upload_start_record(std::string_view name, std::string_view target, const cli::ArgMatches& args) {
+    const auto text =
+        name == "upload" ? "Uploading firmware to target: " : "Uploading firmware to target via unicast: ";
+    LOG_DEBUG(TARGET, "{}{}, {}", text, vorn2proto::log::debug_quoted(target), start_record_args(name, args));
+}
+
+Result<> upload_command(std::string_view name, std::string_view target, const cli::ArgMatches& args) {
+    write_upload_start_record(name, target, args);
+    const std::string path = TRY(util::arg_value(args, "fw"));
+    const auto image = TRY(read_firmware_image(path));
+    LOG_TRACE(TARGET, "FW: {}", vorn2proto::log::hex(image));
+    progress::ProgressBar bar(image.size(), progress::BYTE_BAR);
+    bar.set_message("Erasing image...");
+    auto vorn = TRY(vorn::get_vorn(args));
+    upload::Destination destination = upload::Multicast{std::string(target)};
+    if (name == "unicast-upload") destination = upload::Unicast{TRY(util::resolve_target_addr(vorn, target))};
+    const auto info = TRY(upload_image(vorn, destination, image, bar));
+    return output::print_json(info);
 }
 
 }  // namespace
@@ -410,9 +476,37 @@ Result<std::vector<uint8_t>> read_atmel_hex_file(const std::filesystem::path& pa
     return ota_image(TRY(ihex_to_bytemap(text)));
 }
 
+Result<std::vector<uint8_t>> read_firmware_image(std::string_view path) {
+    const auto kind = firmware_file_kind(path);
+    if (!kind) return std::unexpected(Error(fmt::format("{} is not a valid firmware file", path)));
+    switch (*kind) {
+        case FileKind::Tgx:
+            return read_tgx_file(path);
+        case FileKind::Hex:
+            return read_atmel_hex_file(path);
+        case FileKind::Gbl:
+            break;
+    }
+    return read_file_bytes(path);
+}
+
+Result<nlohmann::json> upload_image(vorn::Vorn& vorn, const upload::Destination& destination,
+                                    std::span<const uint8_t> image, progress::ProgressBar& bar,
+                                    const RebootWait& wait) {
+    const auto settings = settings_for(destination);
+    TRY(upload::check_offsets(image.size(), settings));
+    TRY(upload::erase(vorn, destination, settings));
+    bar.set_message("Writing image...");
+    TRY(upload::write_chunks(vorn, destination, image, settings, bar));
+    bar.set_message("Rebooting...");
+    TRY(upload::reboot(vorn, destination, settings));
+    bar.finish();
+    return wait_for_node(vorn, destination, wait);
+}
+
 Result<> firmware_commands(std::string_view target, std::string_view name, const cli::ArgMatches& args) {
     if (name == "info") return info_command(target, args);
-    return not_available(name);
+    return upload_command(name, target, args);
 }
 
 }  // namespace ostrel::firmware

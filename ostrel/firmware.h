@@ -4,6 +4,7 @@
 // readers up to it also serve the Atmel recovery.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -16,6 +17,8 @@
 
 #include "ostrel/args.h"
 #include "ostrel/error.h"
+#include "ostrel/progress.h"
+#include "ostrel/upload.h"
 #include "ostrel/vorn.h"
 
 namespace ostrel::firmware {
@@ -72,5 +75,25 @@ std::optional<FileKind> firmware_file_kind(std::string_view path);
 // The over-the-air image of a TGX file or of a plain Intel HEX file.
 Result<std::vector<uint8_t>> read_tgx_file(const std::filesystem::path& path);
 Result<std::vector<uint8_t>> read_atmel_hex_file(const std::filesystem::path& path);
+
+// The image for a firmware file, by its extension: "{path} is not a valid
+// firmware file" for any other path.
+Result<std::vector<uint8_t>> read_firmware_image(std::string_view path);
+
+// How long the node gets to come back after its reboot: a first pause, then
+// queries with a pause after each failed one.
+struct RebootWait {
+    std::chrono::milliseconds first_pause{5000};
+    std::chrono::milliseconds retry_pause{5000};
+    unsigned queries = 36;
+};
+
+// The whole exchange for a firmware image (erase, chunks, reboot, wait for
+// the node), on the connection's clock: the firmware information the node
+// reports after its reboot. Multicast and unicast differ in the chunk size
+// and in the query after the reboot.
+Result<nlohmann::json> upload_image(vorn::Vorn& vorn, const upload::Destination& destination,
+                                    std::span<const uint8_t> image, progress::ProgressBar& bar,
+                                    const RebootWait& wait = {});
 
 }  // namespace ostrel::firmware
