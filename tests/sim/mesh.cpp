@@ -265,6 +265,9 @@ void Mesh::reboot_node(Node& node) {
         auto crc = static_cast<std::uint16_t>(node.image[node.image.size() - 2] | node.image.back() << 8);
         node.nv[nv::kScriptCrc] = Value::integer(crc);
     }
+    if (node.image_written && node.config.upload.script_crc_after_upload) {
+        node.nv[nv::kScriptCrc] = Value::integer(*node.config.upload.script_crc_after_upload);
+    }
     if (node.image_written && !node.config.upload.firmware_after_upload.empty()) {
         node.config.firmware = node.config.upload.firmware_after_upload;
     }

@@ -71,6 +71,7 @@ struct UploadFaults {
     std::chrono::milliseconds duplicate_after{0};
     std::chrono::milliseconds reboot_downtime{0};  // after rebooting the node hears nothing this long
     std::string firmware_after_upload;             // reported after rebooting with a written image
+    std::optional<std::uint16_t> script_crc_after_upload;  // reported in place of the image's own CRC
 };
 
 struct NodeConfig {
