@@ -38,10 +38,14 @@ struct LinkSetup {
     bool encrypted;
 };
 
-std::string setup_name(const ::testing::TestParamInfo<LinkSetup>& info) {
-    return std::string(info.param.transport == vornsim::Transport::Pty ? "pty" : "tcp") +
-           (info.param.encrypted ? "_aes" : "_clear");
+std::string setup_text(const LinkSetup& setup) {
+    return std::string(setup.transport == vornsim::Transport::Pty ? "pty" : "tcp") +
+           (setup.encrypted ? "_aes" : "_clear");
 }
+
+std::string setup_name(const ::testing::TestParamInfo<LinkSetup>& info) { return setup_text(info.param); }
+
+void PrintTo(const LinkSetup& setup, std::ostream* out) { *out << setup_text(setup); }
 
 std::vector<vornsim::NodeConfig> nodes_with(const std::function<void(vornsim::NodeConfig&)>& change) {
     auto nodes = vornsim::default_nodes();
