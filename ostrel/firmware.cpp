@@ -195,34 +195,44 @@ Result<std::vector<uint8_t>> read_whole_file(const std::filesystem::path& path) 
     }
 }
 
-// The first bzip2 stream of the input, decompressed in one go into a buffer
-// of the cap's size; trailing bytes after the stream are ignored.
+std::string bz_error_text(int rc) {
+    switch (rc) {
+        case BZ_DATA_ERROR_MAGIC:
+            return "bzip2: bz2 header missing";
+        case BZ_DATA_ERROR:
+            return "bzip2: invalid data";
+        case BZ_UNEXPECTED_EOF:
+            return "decompression not finished but EOF reached";
+        case BZ_MEM_ERROR:
+            return "bzip2: out of memory";
+        default:
+            return fmt::format("bzip2: unexpected error {}", rc);
+    }
+}
+
+// The first bzip2 stream of the input, decompressed in one go into a buffer;
+// a buffer that proves too small is doubled and the stream read again, up to
+// one byte over the cap. Trailing bytes after the stream are ignored.
 Result<std::string> bunzip_capped(std::span<const uint8_t> input, std::size_t cap) {
     if (input.size() > std::numeric_limits<unsigned>::max())
         return std::unexpected(Error("bzip2: compressed file too large"));
-    const std::unique_ptr<char[]> out(new char[cap + 1]);
-    auto out_len = static_cast<unsigned>(cap + 1);
     static const char empty = 0;
     auto* source = input.empty() ? const_cast<char*>(&empty)
                                  : reinterpret_cast<char*>(const_cast<uint8_t*>(input.data()));
-    const int rc =
-        BZ2_bzBuffToBuffDecompress(out.get(), &out_len, source, static_cast<unsigned>(input.size()), 0, 0);
-    switch (rc) {
-        case BZ_OK:
-            if (out_len <= cap) return std::string(out.get(), out_len);
-            [[fallthrough]];
-        case BZ_OUTBUFF_FULL:
+    for (std::size_t size = std::min(cap + 1, 8 * input.size() + 65536);;
+         size = std::min(cap + 1, 2 * size)) {
+        std::string out(size, '\0');
+        auto out_len = static_cast<unsigned>(size);
+        const int rc = BZ2_bzBuffToBuffDecompress(out.data(), &out_len, source,
+                                                  static_cast<unsigned>(input.size()), 0, 0);
+        if (rc == BZ_OK && out_len <= cap) {
+            out.resize(out_len);
+            return out;
+        }
+        if ((rc == BZ_OK || rc == BZ_OUTBUFF_FULL) && size > cap)
             return std::unexpected(Error(fmt::format("bzip2: decompressed text larger than {} bytes", cap)));
-        case BZ_DATA_ERROR_MAGIC:
-            return std::unexpected(Error("bzip2: bz2 header missing"));
-        case BZ_DATA_ERROR:
-            return std::unexpected(Error("bzip2: invalid data"));
-        case BZ_UNEXPECTED_EOF:
-            return std::unexpected(Error("decompression not finished but EOF reached"));
-        case BZ_MEM_ERROR:
-            return std::unexpected(Error("bzip2: out of memory"));
-        default:
-            return std::unexpected(Error(fmt::format("bzip2: unexpected error {}", rc)));
+        if (rc == BZ_OUTBUFF_FULL) continue;
+        return std::unexpected(Error(bz_error_text(rc)));
     }
 }
 
