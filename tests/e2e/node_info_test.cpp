@@ -299,16 +299,4 @@ TEST(NodeFirmwareScript, InformationOfTheBridgeAndOfANode) {
     }));
 }
 
-TEST(NodeFirmwareScript, UploadsAreNotAvailableYet) {
-    MeshRun mesh({});
-    for (const auto& args : std::vector<std::vector<std::string>>{{"firmware", "upload", "x.gbl"},
-                                                                  {"script", "turboload", "x.vrx"}}) {
-        std::vector<std::string> cmd = {"node", "0a1b2c"};
-        cmd.insert(cmd.end(), args.begin(), args.end());
-        const auto r = mesh.run(cmd);
-        EXPECT_EQ(r.status, 1) << args[0];
-        EXPECT_NE(r.err.find("is not available yet"), std::string::npos) << r.err;
-    }
-}
-
 }  // namespace

@@ -40,6 +40,14 @@ std::map<std::uint8_t, Value> default_nv(const NodeConfig& c) {
 
 bool is_int(std::span<const Value> args, std::size_t i) { return i < args.size() && args[i].kind == Value::Kind::Int; }
 
+bool take_one(std::uint32_t& count) {
+    if (count == 0) {
+        return false;
+    }
+    --count;
+    return true;
+}
+
 }  // namespace
 
 const std::map<std::uint16_t, Mesh::Builtin> Mesh::kBuiltins{
@@ -137,7 +145,7 @@ void Mesh::handle(const Packet& p, Clock::time_point now) {
         routed.ttl = 2;
     }
     for (Node* node : receivers(routed)) {
-        if (node->config.silent || (node != &bridge() && !node->rx_enabled)) {
+        if (node->config.silent || (node != &bridge() && !node->rx_enabled) || now < node->down_until) {
             continue;
         }
         run_rpc(Call{node, p.origin, now}, p.args);
@@ -210,6 +218,7 @@ void Mesh::apply_due_reboots(Clock::time_point now) {
         if (it->due <= now) {
             if (Node* node = find(it->node)) {
                 reboot_node(*node);
+                node->down_until = it->due + node->config.upload.reboot_downtime;
             }
             it = reboots_.erase(it);
         } else {
@@ -255,6 +264,12 @@ void Mesh::reboot_node(Node& node) {
         // A script image ends in its CRC, low byte first.
         auto crc = static_cast<std::uint16_t>(node.image[node.image.size() - 2] | node.image.back() << 8);
         node.nv[nv::kScriptCrc] = Value::integer(crc);
+    }
+    if (node.image_written && node.config.upload.script_crc_after_upload) {
+        node.nv[nv::kScriptCrc] = Value::integer(*node.config.upload.script_crc_after_upload);
+    }
+    if (node.image_written && !node.config.upload.firmware_after_upload.empty()) {
+        node.config.firmware = node.config.upload.firmware_after_upload;
     }
     node.image_written = false;
     ++node.reboots;
@@ -363,12 +378,15 @@ Value Mesh::scan_energy(const Call& call, std::span<const Value>) {
 Value Mesh::erase_image(const Call& call, std::span<const Value>) {
     call.node->image.clear();
     call.node->image_written = false;
-    tell_vmstat(call, vmstat::kEraseDone, 0, Value::none());
+    if (!take_one(call.node->config.upload.lose_erase_answers)) {
+        tell_vmstat(call, vmstat::kEraseDone, 0, Value::none());
+    }
     return Value::none();
 }
 
 Value Mesh::write_chunk(const Call& call, std::span<const Value> args) {
-    if (!is_int(args, 0) || args.size() < 2 || args[1].kind != Value::Kind::Str) {
+    auto& faults = call.node->config.upload;
+    if (!is_int(args, 0) || args.size() < 2 || args[1].kind != Value::Kind::Str || take_one(faults.lose_chunks)) {
         return Value::none();
     }
     std::size_t offset = args[0].number | (is_int(args, 2) ? std::size_t{args[2].number} << 16 : 0);
@@ -377,7 +395,18 @@ Value Mesh::write_chunk(const Call& call, std::span<const Value> args) {
     image.resize(std::max(image.size(), offset + chunk.size()), 0xFF);
     std::copy(chunk.begin(), chunk.end(), image.begin() + static_cast<std::ptrdiff_t>(offset));
     call.node->image_written = true;
-    tell_vmstat(call, vmstat::kChunkWritten, 0, Value::integer(args[0].number));
+    if (take_one(faults.lose_chunk_answers)) {
+        return Value::none();
+    }
+    Call answer = call;
+    if (take_one(faults.late_chunk_answers)) {
+        answer.now += faults.late_by;
+    }
+    tell_vmstat(answer, vmstat::kChunkWritten, 0, Value::integer(args[0].number));
+    if (take_one(faults.duplicate_chunk_answers)) {
+        answer.now += faults.duplicate_after;
+        tell_vmstat(answer, vmstat::kChunkWritten, 0, Value::integer(args[0].number));
+    }
     return Value::none();
 }
 

@@ -59,6 +59,21 @@ inline constexpr std::uint8_t kProcessedGroups = 5;
 inline constexpr std::uint8_t kScriptCrc = 40;
 }  // namespace nv
 
+// How a node misbehaves while an image is written to it. Counts apply to the
+// next so many occasions.
+struct UploadFaults {
+    std::uint32_t lose_erase_answers = 0;  // eraseImage runs, its answer is lost
+    std::uint32_t lose_chunks = 0;         // writeChunk calls lost on the way: nothing written, no answer
+    std::uint32_t lose_chunk_answers = 0;  // chunks written, their answer lost
+    std::uint32_t late_chunk_answers = 0;  // answers sent late_by later
+    std::chrono::milliseconds late_by{0};
+    std::uint32_t duplicate_chunk_answers = 0;  // answers sent again duplicate_after later
+    std::chrono::milliseconds duplicate_after{0};
+    std::chrono::milliseconds reboot_downtime{0};  // after rebooting the node hears nothing this long
+    std::string firmware_after_upload;             // reported after rebooting with a written image
+    std::optional<std::uint16_t> script_crc_after_upload;  // reported in place of the image's own CRC
+};
+
 struct NodeConfig {
     Address address{};
     std::uint8_t channel = 4;
@@ -73,6 +88,7 @@ struct NodeConfig {
     bool silent = false;                       // hears, but never answers
     std::chrono::milliseconds answer_delay{0};  // every answer this late
     std::vector<std::uint8_t> fixed_nv;         // NV parameters whose writes the node ignores
+    UploadFaults upload;
 };
 
 // The state of one node as it runs; tests read it back to check what the
@@ -89,6 +105,7 @@ struct Node {
     std::vector<std::vector<Value>> pokes;
     std::uint8_t packet_seq = 0;
     std::uint16_t mesh_seq = 256;
+    Clock::time_point down_until{};  // rebooting: deaf until then
 
     const Address& address() const { return config.address; }
 };

@@ -1,5 +1,7 @@
 #include "sim/simulator.h"
 
+#include "sim/pty_speed.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -224,6 +226,27 @@ std::uint32_t Simulator::baud() const {
     return baud_;
 }
 
+std::optional<std::uint32_t> Simulator::pty_speed() const {
+    return config_.transport == Transport::Pty ? vornsim::pty_speed(master_fd_) : std::nullopt;
+}
+
+std::optional<std::uint32_t> Simulator::bridge_uart_rate() const {
+    std::lock_guard lock(mu_);
+    return uart_rate_;
+}
+
+bool Simulator::line_speeds_differ() {
+    if (!uart_rate_ || config_.transport != Transport::Pty) {
+        return false;
+    }
+    auto speed = vornsim::pty_speed(master_fd_);
+    if (speed == uart_rate_) {
+        return false;
+    }
+    log({{"dir", "sim"}, {"event", "line speeds differ: bytes lost"}, {"uart", *uart_rate_}, {"pty", speed.value_or(0)}});
+    return true;
+}
+
 std::optional<Node> Simulator::node(const Address& address) const {
     std::lock_guard lock(mu_);
     auto& nodes = mesh_.nodes();
@@ -400,6 +423,12 @@ void Simulator::read_pty() {
         peer_seen_ = true;
         if (!peer_since_) {
             peer_since_ = Clock::now();
+        }
+        {
+            std::lock_guard lock(mu_);
+            if (line_speeds_differ()) {
+                return;
+            }
         }
         pace_rx(static_cast<std::size_t>(n));
         handle_stream(std::span<const std::uint8_t>(buf, static_cast<std::size_t>(n)));
@@ -678,9 +707,13 @@ void Simulator::queue_due_answers() {
         log({{"dir", "tx"}, {"event", "packet"}, {"packet", packet_entry(p)}});
         writes_.push_back(frame_packet(p, true));
     }
-    if (auto rate = mesh_.take_uart_rate(); rate && baud_ != 0) {
-        baud_ = *rate;
-        log({{"dir", "sim"}, {"event", "line rate changed"}, {"baud", baud_}});
+    if (auto rate = mesh_.take_uart_rate(); rate) {
+        uart_rate_ = rate;
+        log({{"dir", "sim"}, {"event", "bridge UART switched"}, {"baud", *rate}});
+        if (baud_ != 0) {
+            baud_ = *rate;
+            log({{"dir", "sim"}, {"event", "line rate changed"}, {"baud", baud_}});
+        }
     }
 }
 
@@ -722,6 +755,9 @@ void Simulator::write_all(Bytes bytes) {
         std::lock_guard lock(mu_);
         faults = faults_;
         baud = baud_;
+        if (line_speeds_differ()) {
+            return;
+        }
     }
     int fd = config_.transport == Transport::Pty ? master_fd_ : client_fd_;
     if (fd < 0 || (config_.transport == Transport::Tcp && handshake_ != Handshake::Established)) {

@@ -106,6 +106,13 @@ public:
     void set_faults(const Faults& faults);
     std::uint32_t baud() const;
 
+    // The speed of the tool's end of the pseudo-terminal, as its termios say;
+    // nullopt over TCP.
+    std::optional<std::uint32_t> pty_speed() const;
+    // The UART speed a poke switched the bridge to, if any. From then on a
+    // pseudo-terminal set to another speed carries nothing either way.
+    std::optional<std::uint32_t> bridge_uart_rate() const;
+
     // A copy of a node's state, or nullopt for an unknown address.
     std::optional<Node> node(const Address& address) const;
     void update_node(const Address& address, const std::function<void(Node&)>& change);
@@ -136,6 +143,7 @@ private:
     void flush_writes();
     void write_all(Bytes bytes);
     void pace_rx(std::size_t n);
+    bool line_speeds_differ();  // needs mu_
     void reset_peer();
     void hang_up_when_due();
     Bytes frame_packet(const Packet& packet, bool encipher);  // needs mu_
@@ -175,6 +183,7 @@ private:
     Mesh mesh_;
     Faults faults_;
     std::uint32_t baud_ = 0;
+    std::optional<std::uint32_t> uart_rate_;
     std::uint8_t tx_seq_ = 0x40;
     Address tool_address_{0x00, 0x00, 0x10};
     std::vector<Packet> received_;
