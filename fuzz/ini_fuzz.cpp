@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "ostrel/ini.h"
-#include "ostrel/util.h"
+#include "ostrel/util_text.h"
 #include "ostrel/vorn_profile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
