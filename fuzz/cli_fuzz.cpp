@@ -1,8 +1,9 @@
 // Parses command lines made of words the tree knows (names, aliases, option
-// forms, "-", "--", values) in random order, so that no command line can
-// crash the parser, and checks what every outcome must hold: help and version
-// on standard output with status 0, everything else on standard error with
-// status 2, and global options with a value at every level of a good parse.
+// forms, "-", "--", values) and of any text, in random order, so that no
+// command line can crash the parser, and checks what every outcome must hold:
+// help and version on standard output with status 0, everything else on
+// standard error with status 2, and global options with a value at every
+// level of a good parse.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -44,7 +45,8 @@ const Command& tree() {
 
 const std::vector<std::string>& vocabulary() {
     static const std::vector<std::string> words = [] {
-        std::vector<std::string> w{"-", "--", "help", "-h", "--help", "-V", "", "a,b", "-5", "-EC", "bridge", "x=y"};
+        std::vector<std::string> w{"-", "--",  "help", "-h",  "--help", "-V",
+                                   "",  "a,b", "-5",   "-EC", "bridge", "x=y"};
         collect_words(tree(), w);
         return w;
     }();
@@ -56,7 +58,17 @@ const std::vector<std::string>& vocabulary() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto& vocab = vocabulary();
     std::vector<std::string> argv{"ostrel"};
-    for (size_t i = 0; i < size && argv.size() < 24; ++i) argv.push_back(vocab[data[i] % vocab.size()]);
+    // A byte picks a known word; 0xFF starts a word of its own, the bytes up
+    // to the next 0x00, so that values and unknown words are any text.
+    for (size_t i = 0; i < size && argv.size() < 24; ++i) {
+        if (data[i] != 0xFF) {
+            argv.push_back(vocab[data[i] % vocab.size()]);
+            continue;
+        }
+        const size_t start = ++i;
+        while (i < size && data[i] != 0x00) ++i;
+        argv.emplace_back(reinterpret_cast<const char*>(data + start), i - start);
+    }
 
     auto result = ostrel::cli::parse(tree(), argv);
     if (const auto* exit = std::get_if<ostrel::cli::ParseExit>(&result)) {

@@ -9,6 +9,7 @@
 #include <span>
 #include <vector>
 
+#include "fuzz/playback.h"
 #include "vorn2proto/aes_crypto.h"
 #include "vorn2proto/packet_serial.h"
 #include "vorn2proto/serial.h"
@@ -25,32 +26,13 @@ uint8_t bias(uint8_t b) {
     return b >= 0xF0 && b < 0xF0 + sizeof special ? special[b - 0xF0] : b;
 }
 
-// Gives the input back in reads of at most 256 bytes, then times out.
-class Playback final : public serial::ReadWrite {
-public:
-    explicit Playback(std::span<const uint8_t> bytes) : rest_(bytes) {}
-    std::expected<size_t, serial::IoError> read(std::span<uint8_t> buf) override {
-        if (rest_.empty()) return std::unexpected(serial::IoError::from_errno(ETIMEDOUT));
-        const size_t n = std::min(buf.size(), rest_.size());
-        std::copy_n(rest_.begin(), n, buf.begin());
-        rest_ = rest_.subspan(n);
-        return n;
-    }
-    std::expected<size_t, serial::IoError> write(std::span<const uint8_t> data) override { return data.size(); }
-    std::expected<void, serial::IoError> flush() override { return {}; }
-    std::expected<void, serial::IoError> set_baud_rate(uint32_t) override { return {}; }
-    bool done() const { return rest_.empty(); }
-
-private:
-    std::span<const uint8_t> rest_;
-};
-
 void parse_all(std::span<const uint8_t> rest) {
     while (!rest.empty()) {
         const auto [frame, tail] = ps::packet_serial_parse_next(rest);
         if (tail.size() > rest.size()) std::abort();
         if (frame) {
-            const auto again = ps::packet_serial_parse_next(ps::packet_serial_encode(frame->seq, frame->data));
+            const auto again =
+                ps::packet_serial_parse_next(ps::packet_serial_encode(frame->seq, frame->data));
             if (!again.first || *again.first != *frame) std::abort();
         }
         if (tail.size() == rest.size()) break;  // no progress: nothing more to find
@@ -58,10 +40,11 @@ void parse_all(std::span<const uint8_t> rest) {
     }
 }
 
-void receive_all(std::span<const uint8_t> input, const std::optional<vorn2proto::aes_crypto::VornAesCrypto>& key) {
+void receive_all(std::span<const uint8_t> input,
+                 const std::optional<vorn2proto::aes_crypto::VornAesCrypto>& key) {
     vorn2proto::ManualClock clock;
-    auto playback = std::make_unique<Playback>(input);
-    const Playback& source = *playback;
+    auto playback = std::make_unique<fuzz::Playback>(input);
+    const fuzz::Playback& source = *playback;
     serial::PacketSerialLink link(std::move(playback), "fuzz", true, clock);
     // Each call takes at most one frame: go on until the input is used up and
     // no frame end is left in the buffer.

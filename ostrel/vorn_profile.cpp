@@ -55,16 +55,19 @@ constexpr std::string_view DELETE_NETWORK = "DELETE FROM network WHERE name = ?1
 // A record's debug form as a small tree, printed on one line or one field a line.
 struct DebugNode {
     std::string name;                                      // type or variant name; empty for a leaf
-    std::vector<std::pair<std::string, DebugNode>> fields;  // a record's fields
-    std::vector<DebugNode> payload;                         // a variant's payload (one)
+    // A record's fields, names and values apart: a vector of pairs of the
+    // node would need the node complete where it is still being declared.
+    std::vector<std::string> field_names;
+    std::vector<DebugNode> field_values;
+    std::vector<DebugNode> payload;  // a variant's payload (one)
     std::string leaf;
 
     std::string line() const {
         if (!payload.empty()) return fmt::format("{}({})", name, payload.front().line());
         if (name.empty()) return leaf;
         std::string out = name + " {";
-        for (size_t i = 0; i < fields.size(); ++i)
-            out += fmt::format("{} {}: {}", i == 0 ? "" : ",", fields[i].first, fields[i].second.line());
+        for (size_t i = 0; i < field_names.size(); ++i)
+            out += fmt::format("{} {}: {}", i == 0 ? "" : ",", field_names[i], field_values[i].line());
         return out + " }";
     }
 
@@ -75,20 +78,27 @@ struct DebugNode {
             return fmt::format("{}(\n{}{},\n{})", name, inner, payload.front().pretty(indent + 4), outer);
         if (name.empty()) return leaf;
         std::string out = name + " {\n";
-        for (const auto& [field, value] : fields)
-            out += fmt::format("{}{}: {},\n", inner, field, value.pretty(indent + 4));
+        for (size_t i = 0; i < field_names.size(); ++i)
+            out += fmt::format("{}{}: {},\n", inner, field_names[i], field_values[i].pretty(indent + 4));
         return out + outer + "}";
     }
 };
 
-DebugNode leaf(std::string text) { return DebugNode{{}, {}, {}, std::move(text)}; }
+DebugNode leaf(std::string text) { return DebugNode{{}, {}, {}, {}, std::move(text)}; }
 DebugNode text_leaf(std::string_view s) { return leaf(record_json::debug_quote(s)); }
 DebugNode number_leaf(uint64_t n) { return leaf(std::to_string(n)); }
 DebugNode bool_leaf(bool b) { return leaf(b ? "true" : "false"); }
 DebugNode record(std::string name, std::vector<std::pair<std::string, DebugNode>> fields) {
-    return DebugNode{std::move(name), std::move(fields), {}, {}};
+    DebugNode node{std::move(name), {}, {}, {}, {}};
+    for (auto& [field, value] : fields) {
+        node.field_names.push_back(std::move(field));
+        node.field_values.push_back(std::move(value));
+    }
+    return node;
 }
-DebugNode variant(std::string name, DebugNode payload) { return DebugNode{std::move(name), {}, {std::move(payload)}, {}}; }
+DebugNode variant(std::string name, DebugNode payload) {
+    return DebugNode{std::move(name), {}, {}, {std::move(payload)}, {}};
+}
 
 DebugNode debug_node(const SerialLink& l) {
     return record("SerialLink", {{"device", text_leaf(l.device)}, {"speed", number_leaf(l.speed)}});
