@@ -1,9 +1,19 @@
 #include "ostrel/firmware.h"
 
+#include <bzlib.h>
+#include <fcntl.h>
+#include <fmt/ranges.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdint>
+#include <limits>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ostrel/output.h"
@@ -12,6 +22,8 @@
 #include "vorn2proto/cpus.h"
 #include "vorn2proto/log.h"
 #include "vorn2proto/platforms.h"
+#include "vorn2proto/serial.h"
+#include "vorn2proto/vorn2.h"
 
 namespace ostrel::firmware {
 namespace {
@@ -63,6 +75,196 @@ Result<> info_command(std::string_view target, const cli::ArgMatches& args) {
     return output::print_json(info);
 }
 
+// ---- Intel HEX ----
+
+enum RecordType : uint8_t {
+    DATA = 0,
+    END_OF_FILE = 1,
+    EXTENDED_SEGMENT_ADDRESS = 2,
+    START_SEGMENT_ADDRESS = 3,
+    EXTENDED_LINEAR_ADDRESS = 4,
+    START_LINEAR_ADDRESS = 5,
+};
+
+// Data bytes that each record type other than data must carry.
+constexpr std::array<std::size_t, 6> FIXED_PAYLOAD = {0, 0, 2, 4, 2, 4};
+constexpr std::array<std::string_view, 6> RECORD_NAMES = {"Data",
+                                                          "EndOfFile",
+                                                          "ExtendedSegmentAddress",
+                                                          "StartSegmentAddress",
+                                                          "ExtendedLinearAddress",
+                                                          "StartLinearAddress"};
+
+// Count, two offset bytes, type and checksum around the data.
+constexpr std::size_t RECORD_FRAME_BYTES = 5;
+constexpr std::size_t MAX_RECORD_DIGITS = 520;
+
+struct Record {
+    uint8_t type = DATA;
+    uint16_t offset = 0;
+    std::vector<uint8_t> data;
+
+    // The 16-bit value that an address record carries, high byte first.
+    uint64_t value() const { return uint64_t(data[0]) << 8 | data[1]; }
+
+    std::string debug() const {
+        if (type == DATA)
+            return fmt::format("Data {{ offset: {}, value: [{}] }}", offset, fmt::join(data, ", "));
+        if (data.empty()) return std::string(RECORD_NAMES[type]);
+        return fmt::format("{} {{ value: [{}] }}", RECORD_NAMES[type], fmt::join(data, ", "));
+    }
+};
+
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// One record from a non-empty line; the checks run in a fixed order and the
+// first that fails names the error.
+std::expected<Record, std::string> read_record(std::string_view line) {
+    if (line.front() != ':') return std::unexpected("missing start code ':'");
+    const std::string_view digits = line.substr(1);
+    if (!std::ranges::all_of(digits, [](char c) { return hex_digit(c) >= 0; }))
+        return std::unexpected("invalid characters encountered in record");
+    if (digits.size() < 2 * RECORD_FRAME_BYTES) return std::unexpected("too short");
+    if (digits.size() > MAX_RECORD_DIGITS) return std::unexpected("too long");
+    if (digits.size() % 2 != 0) return std::unexpected("record does not contain a whole number of bytes");
+    std::vector<uint8_t> bytes(digits.size() / 2);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<uint8_t>(hex_digit(digits[2 * i]) << 4 | hex_digit(digits[2 * i + 1]));
+    const uint8_t written = bytes.back();
+    uint8_t sum = 0;
+    for (std::size_t i = 0; i + 1 < bytes.size(); ++i) sum = static_cast<uint8_t>(sum + bytes[i]);
+    const auto computed = static_cast<uint8_t>(-sum);
+    if (computed != written)
+        return std::unexpected(
+            fmt::format("invalid checksum '{:02X}', expecting '{:02X}'", computed, written));
+    const std::size_t payload = bytes.size() - RECORD_FRAME_BYTES;
+    if (bytes[0] != payload) return std::unexpected("payload length does not match record header");
+    const uint8_t type = bytes[3];
+    if (type > START_LINEAR_ADDRESS)
+        return std::unexpected(fmt::format("unsupported IHEX record type '{:02X}'", type));
+    if (type != DATA && payload != FIXED_PAYLOAD[type])
+        return std::unexpected("payload length invalid for record type");
+    return Record{.type = type,
+                  .offset = static_cast<uint16_t>(bytes[1] << 8 | bytes[2]),
+                  .data = std::vector<uint8_t>(bytes.begin() + 4, bytes.end() - 1)};
+}
+
+// The next line of the text without its line end ("\n" or "\r\n"), and the rest.
+std::string_view next_line(std::string_view& text) {
+    const auto lf = text.find('\n');
+    std::string_view line = text.substr(0, lf);
+    text.remove_prefix(lf == std::string_view::npos ? text.size() : lf + 1);
+    if (lf != std::string_view::npos && line.ends_with('\r')) line.remove_suffix(1);
+    return line;
+}
+
+// ---- firmware files ----
+
+// The window body: positions 0-511, 512-1279 and 1280-63999 hold these address ranges.
+struct Window {
+    uint64_t start;
+    uint64_t end;
+};
+constexpr std::array<Window, 3> WINDOWS = {{{0x0000, 0x0200}, {0x0C00, 0x0F00}, {0x10000, 0x1F500}}};
+constexpr std::size_t BODY_SIZE = 64000;
+constexpr std::string_view IMAGE_MAGIC = "VORN";
+
+Error os_error(int code) { return Error(vorn2proto::serial::IoError::from_errno(code).message()); }
+
+Result<std::vector<uint8_t>> read_whole_file(const std::filesystem::path& path) {
+    struct File {
+        int fd;
+        ~File() {
+            if (fd >= 0) ::close(fd);
+        }
+    } file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    const int fd = file.fd;
+    if (fd < 0) return std::unexpected(os_error(errno));
+    std::vector<uint8_t> bytes;
+    for (std::array<uint8_t, 65536> buf{};;) {
+        const ssize_t n = ::read(fd, buf.data(), buf.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return std::unexpected(os_error(errno));
+        if (n == 0) return bytes;
+        bytes.insert(bytes.end(), buf.begin(), buf.begin() + n);
+    }
+}
+
+// The first bzip2 stream of the input, decompressed in one go into a buffer
+// of the cap's size; trailing bytes after the stream are ignored.
+Result<std::string> bunzip_capped(std::span<const uint8_t> input, std::size_t cap) {
+    if (input.size() > std::numeric_limits<unsigned>::max())
+        return std::unexpected(Error("bzip2: compressed file too large"));
+    const std::unique_ptr<char[]> out(new char[cap + 1]);
+    auto out_len = static_cast<unsigned>(cap + 1);
+    static const char empty = 0;
+    auto* source = input.empty() ? const_cast<char*>(&empty)
+                                 : reinterpret_cast<char*>(const_cast<uint8_t*>(input.data()));
+    const int rc =
+        BZ2_bzBuffToBuffDecompress(out.get(), &out_len, source, static_cast<unsigned>(input.size()), 0, 0);
+    switch (rc) {
+        case BZ_OK:
+            if (out_len <= cap) return std::string(out.get(), out_len);
+            [[fallthrough]];
+        case BZ_OUTBUFF_FULL:
+            return std::unexpected(Error(fmt::format("bzip2: decompressed text larger than {} bytes", cap)));
+        case BZ_DATA_ERROR_MAGIC:
+            return std::unexpected(Error("bzip2: bz2 header missing"));
+        case BZ_DATA_ERROR:
+            return std::unexpected(Error("bzip2: invalid data"));
+        case BZ_UNEXPECTED_EOF:
+            return std::unexpected(Error("decompression not finished but EOF reached"));
+        case BZ_MEM_ERROR:
+            return std::unexpected(Error("bzip2: out of memory"));
+        default:
+            return std::unexpected(Error(fmt::format("bzip2: unexpected error {}", rc)));
+    }
+}
+
+// How many bytes from the start of `rest` form the beginning of a well-formed
+// character (its lead and fitting continuations), and how many it needs.
+std::pair<std::size_t, std::size_t> utf8_prefix(std::string_view rest) {
+    const auto b = [&](std::size_t i) { return static_cast<uint8_t>(rest[i]); };
+    const uint8_t lead = b(0);
+    std::size_t need = 0;
+    uint8_t low = 0x80;
+    uint8_t high = 0xBF;
+    if (lead < 0x80) return {1, 1};
+    if (lead >= 0xC2 && lead <= 0xDF)
+        need = 2;
+    else if (lead >= 0xE0 && lead <= 0xEF)
+        need = 3, low = lead == 0xE0 ? 0xA0 : 0x80, high = lead == 0xED ? 0x9F : 0xBF;
+    else if (lead >= 0xF0 && lead <= 0xF4)
+        need = 4, low = lead == 0xF0 ? 0x90 : 0x80, high = lead == 0xF4 ? 0x8F : 0xBF;
+    else
+        return {0, 1};
+    std::size_t n = 1;
+    while (n < need && n < rest.size() && b(n) >= (n == 1 ? low : 0x80) && b(n) <= (n == 1 ? high : 0xBF))
+        ++n;
+    return {n, need};
+}
+
+// The text's first bad UTF-8 sequence, named as the TGX reader reports it.
+Result<> check_utf8(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto [good, need] = utf8_prefix(text.substr(i));
+        if (good == need) {
+            i += good;
+            continue;
+        }
+        if (good > 0 && i + good == text.size())
+            return std::unexpected(Error(fmt::format("incomplete utf-8 byte sequence from index {}", i)));
+        return std::unexpected(Error(fmt::format("invalid utf-8 sequence of {} bytes from index {}",
+                                                 std::max<std::size_t>(good, 1), i)));
+    }
+    return {};
+}
+
 Result<> not_available(std::string_view name) {
     return std::unexpected(Error(fmt::format("`node firmware {}` is not available yet", name)));
 }
@@ -74,14 +276,15 @@ Result<nlohmann::json> firmware_info_from_answer(const vorn::VmStatResponse& ans
     const std::string text = str ? util::lossy_utf8(str->bytes) : std::string();
     const auto fields = split_fields(text);
     if (fields.size() < MIN_FIELDS)
-        return std::unexpected(Error(fmt::format("firmware information has {} fields, expected at least {}: {}",
-                                                 fields.size(), MIN_FIELDS, vorn2proto::log::debug_quoted(text))));
+        return std::unexpected(
+            Error(fmt::format("firmware information has {} fields, expected at least {}: {}", fields.size(),
+                              MIN_FIELDS, vorn2proto::log::debug_quoted(text))));
     return nlohmann::json{
         {"device.platform", fields[FIELD_DEVICE_PLATFORM]},
         {"firmware.core", fields[FIELD_CORE]},
         {"firmware.cpu", name_of_id(vorn2proto::cpus::CPU_ID_TO_STRING, fields[FIELD_CPU], UNREADABLE_CPU)},
-        {"firmware.platform",
-         name_of_id(vorn2proto::platforms::PLATFORM_ID_TO_STRING, fields[FIELD_PLATFORM], UNREADABLE_PLATFORM)},
+        {"firmware.platform", name_of_id(vorn2proto::platforms::PLATFORM_ID_TO_STRING, fields[FIELD_PLATFORM],
+                                         UNREADABLE_PLATFORM)},
         {"firmware.rev", fields[FIELD_REV]},
     };
 }
@@ -90,6 +293,121 @@ Result<nlohmann::json> get_firmware_info(vorn::Vorn& vorn, std::string_view targ
     const auto answer = TRY(vorn.call_vmstat(target, vorn::VMSTAT_FIRMWARE_INFO));
     LOG_DEBUG(TARGET, "{}", answer.debug());
     return firmware_info_from_answer(answer);
+}
+
+Result<ByteMap> ihex_to_bytemap(std::string_view text) {
+    ByteMap map;
+    uint64_t base = 0;
+    while (!text.empty()) {
+        const std::string_view line = next_line(text);
+        if (line.empty()) continue;
+        auto record = read_record(line);
+        if (!record) {
+            LOG_TRACE(TARGET, "Reading record: Err({})", vorn2proto::log::debug_quoted(record.error()));
+            return std::unexpected(Error(std::move(record).error()));
+        }
+        LOG_TRACE(TARGET, "Reading record: Ok({})", record->debug());
+        switch (record->type) {
+            case DATA:
+                for (std::size_t i = 0; i < record->data.size(); ++i)
+                    map.insert_or_assign(base + record->offset + i, record->data[i]);
+                break;
+            case END_OF_FILE:
+                return map;
+            case EXTENDED_SEGMENT_ADDRESS:
+                base = record->value() * 16;
+                break;
+            case EXTENDED_LINEAR_ADDRESS:
+                base = record->value() * 65536;
+                break;
+            default:
+                break;
+        }
+    }
+    return map;
+}
+
+Result<std::vector<uint8_t>> read_file_bytes(const std::filesystem::path& path) {
+    return read_whole_file(path);
+}
+
+Result<std::string> tgx_text(std::span<const uint8_t> file) {
+    auto text = TRY(bunzip_capped(file, MAX_TGX_TEXT));
+    LOG_DEBUG(TARGET, "Read {} bytes, decompressed", text.size());
+    TRY(check_utf8(text));
+    return text;
+}
+
+Result<std::string> hex_text(std::span<const uint8_t> file) {
+    std::string text(file.begin(), file.end());
+    if (!check_utf8(text)) return std::unexpected(Error("stream did not contain valid UTF-8"));
+    return text;
+}
+
+Result<std::string> read_tgx_text(const std::filesystem::path& path) {
+    return tgx_text(TRY(read_whole_file(path)));
+}
+
+Result<std::string> read_hex_text(const std::filesystem::path& path) {
+    return hex_text(TRY(read_whole_file(path)));
+}
+
+std::vector<uint8_t> ota_image(const ByteMap& map) {
+    std::vector<uint8_t> body;
+    body.reserve(BODY_SIZE);
+    for (const auto& window : WINDOWS) {
+        auto it = map.lower_bound(window.start);
+        for (uint64_t address = window.start; address < window.end; ++address) {
+            const bool present = it != map.end() && it->first == address;
+            body.push_back(present ? it->second : 0xFF);
+            if (present) ++it;
+        }
+    }
+    const auto last = std::ranges::find_if(body.rbegin(), body.rend(), [](uint8_t b) { return b != 0xFF; });
+    body.erase(last.base(), body.end());
+    const auto length = static_cast<uint16_t>(body.size());
+    const uint16_t crc = vorn2proto::vorn2::crc16_arc(body);
+    std::vector<uint8_t> image(IMAGE_MAGIC.begin(), IMAGE_MAGIC.end());
+    for (const uint16_t v : {length, crc}) {
+        image.push_back(static_cast<uint8_t>(v & 0xFF));
+        image.push_back(static_cast<uint8_t>(v >> 8));
+    }
+    image.insert(image.end(), body.begin(), body.end());
+    return image;
+}
+
+std::optional<FileKind> firmware_file_kind(std::string_view path) {
+    // Trailing separators and "." components do not count as a last component.
+    while (true) {
+        if (path.ends_with('/'))
+            path.remove_suffix(1);
+        else if (path.ends_with("/."))
+            path.remove_suffix(2);
+        else
+            break;
+    }
+    const auto slash = path.rfind('/');
+    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    const auto dot = name.rfind('.');
+    if (name == ".." || dot == std::string_view::npos || dot == 0) return std::nullopt;
+    std::string extension(name.substr(dot + 1));
+    std::ranges::transform(extension, extension.begin(), [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    });
+    if (extension == "tgx") return FileKind::Tgx;
+    if (extension == "gbl") return FileKind::Gbl;
+    if (extension == "hex") return FileKind::Hex;
+    return std::nullopt;
+}
+
+Result<std::vector<uint8_t>> read_tgx_file(const std::filesystem::path& path) {
+    const auto text = TRY(read_tgx_text(path));
+    return ota_image(TRY(ihex_to_bytemap(text)));
+}
+
+Result<std::vector<uint8_t>> read_atmel_hex_file(const std::filesystem::path& path) {
+    const auto text = TRY(read_hex_text(path));
+    return ota_image(TRY(ihex_to_bytemap(text)));
 }
 
 Result<> firmware_commands(std::string_view target, std::string_view name, const cli::ArgMatches& args) {

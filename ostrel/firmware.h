@@ -1,10 +1,18 @@
-// Firmware of a node: the firmware information it reports and the upload of
-// firmware images over the air.
+// Firmware of a node: the firmware information it reports, the firmware files
+// (TGX, Intel HEX, GBL) and the over-the-air image made from them, and the
+// upload of that image over the air. The Intel HEX byte map and the file
+// readers up to it also serve the Atmel recovery.
 #pragma once
 
-#include <string_view>
-
+#include <cstdint>
+#include <filesystem>
+#include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "ostrel/args.h"
 #include "ostrel/error.h"
@@ -24,5 +32,45 @@ Result<nlohmann::json> get_firmware_info(vorn::Vorn& vorn, std::string_view targ
 // The firmware information in a node's answer (a comma-separated text of at
 // least 8 fields); the CPU and platform ids become their names.
 Result<nlohmann::json> firmware_info_from_answer(const vorn::VmStatResponse& answer);
+
+// Every byte that an Intel HEX text places, by absolute address.
+using ByteMap = std::map<uint64_t, uint8_t>;
+
+// Reads the records of an Intel HEX text up to its end-of-file record (or its
+// end); a later record's byte replaces an earlier one at the same address.
+// The first bad record ends it with the record reader's message alone.
+Result<ByteMap> ihex_to_bytemap(std::string_view text);
+
+// A compressed TGX file never unpacks to more text than this.
+inline constexpr std::size_t MAX_TGX_TEXT = 16 * 1024 * 1024;
+
+// The Intel HEX text inside a TGX file's bytes: its first bzip2 stream, which
+// must be UTF-8.
+Result<std::string> tgx_text(std::span<const uint8_t> file);
+// The text of a plain Intel HEX file's bytes, which must be UTF-8.
+Result<std::string> hex_text(std::span<const uint8_t> file);
+
+// The same, reading the file first.
+Result<std::string> read_tgx_text(const std::filesystem::path& path);
+Result<std::string> read_hex_text(const std::filesystem::path& path);
+// A file's bytes, whole (a GBL file goes to the node unchanged).
+Result<std::vector<uint8_t>> read_file_bytes(const std::filesystem::path& path);
+
+// The over-the-air image of a byte map: "VORN", the body length and its
+// CRC-16/ARC (both little-endian), then the body up to its last byte that is
+// not 0xFF. The body is the three windows 0x0000-0x01FF, 0x0C00-0x0EFF and
+// 0x10000-0x1F4FF, 0xFF where the map has no byte.
+std::vector<uint8_t> ota_image(const ByteMap& map);
+
+// The three kinds of firmware file, told apart by the extension.
+enum class FileKind : uint8_t { Tgx, Gbl, Hex };
+
+// The kind named by the extension (any case) of the path's last component;
+// none for a name without one (".hex" has none) and for other extensions.
+std::optional<FileKind> firmware_file_kind(std::string_view path);
+
+// The over-the-air image of a TGX file or of a plain Intel HEX file.
+Result<std::vector<uint8_t>> read_tgx_file(const std::filesystem::path& path);
+Result<std::vector<uint8_t>> read_atmel_hex_file(const std::filesystem::path& path);
 
 }  // namespace ostrel::firmware
