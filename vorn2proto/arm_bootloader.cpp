@@ -171,15 +171,39 @@ std::expected<void, Error> reset_into_bootloader(Port& port, uint16_t wait, cons
     return {};
 }
 
+namespace {
+
+// The reply, zero after what arrived, and how the read ended.
+struct Exchange {
+    std::vector<uint8_t> reply;
+    std::expected<void, serial::IoError> read;
+};
+
+std::expected<Exchange, Error> exchange(Port& port, std::span<const uint8_t> command, size_t reply_length,
+                                        std::optional<std::chrono::milliseconds> timeout) {
+    Exchange out{std::vector<uint8_t>(reply_length, 0), {}};
+    TRY(reset::map_error(reset::send_command(port, command, timeout.value_or(DEFAULT_TIMEOUT), TARGET), from_send));
+    out.read = port.read_exact(out.reply);
+    if (!out.read)
+        LOG_TRACE(TARGET, "Error: {}", out.read.error().debug());
+    else
+        LOG_TRACE(TARGET, "Read: {} {}", reply_length, packet_serial::decimal_list(out.reply));
+    return out;
+}
+
+}  // namespace
+
 std::expected<std::vector<uint8_t>, Error> comm(Port& port, std::span<const uint8_t> command, size_t reply_length,
                                                 std::optional<std::chrono::milliseconds> timeout) {
-    std::vector<uint8_t> reply(reply_length, 0);
-    TRY(reset::map_error(reset::send_command(port, command, timeout.value_or(DEFAULT_TIMEOUT), TARGET), from_send));
-    if (auto r = port.read_exact(reply); !r)
-        LOG_TRACE(TARGET, "Error: {}", r.error().debug());
-    else
-        LOG_TRACE(TARGET, "Read: {} {}", reply_length, packet_serial::decimal_list(reply));
-    return reply;
+    return TRY(exchange(port, command, reply_length, timeout)).reply;
+}
+
+std::expected<std::vector<uint8_t>, Error> comm_whole(Port& port, std::span<const uint8_t> command,
+                                                      size_t reply_length,
+                                                      std::optional<std::chrono::milliseconds> timeout) {
+    auto done = TRY(exchange(port, command, reply_length, timeout));
+    if (!done.read) return std::unexpected(Error(Error::Io{std::move(done.read).error()}));
+    return std::move(done.reply);
 }
 
 std::expected<void, Error> expect(Port& port, std::span<const uint8_t> command, std::span<const uint8_t> expected,

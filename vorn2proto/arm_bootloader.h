@@ -115,6 +115,11 @@ std::expected<std::vector<uint8_t>, Error> comm(reset::ModulePort& port, std::sp
                                                 size_t reply_length,
                                                 std::optional<std::chrono::milliseconds> timeout = std::nullopt);
 
+// As `comm`, but a reply that does not arrive whole is the read's error (Io).
+std::expected<std::vector<uint8_t>, Error> comm_whole(reset::ModulePort& port, std::span<const uint8_t> command,
+                                                      size_t reply_length,
+                                                      std::optional<std::chrono::milliseconds> timeout = std::nullopt);
+
 // `comm`, then the reply must equal `expected` byte for byte.
 std::expected<void, Error> expect(reset::ModulePort& port, std::span<const uint8_t> command,
                                   std::span<const uint8_t> expected,

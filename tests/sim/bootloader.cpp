@@ -165,13 +165,16 @@ void Bootloader::run() {
         if (now_open && !open) {
             open = true;
             pending_.clear();
-            state_ = config_.asks_when_opened ? State::Asking : State::Running;
+            // A module in its bootloader stays there; any other asks anew
+            // when it is built to.
+            if (state_ != State::Bootloader)
+                state_ = config_.asks_when_opened ? State::Asking : State::Running;
             request_due_ = Clock::now() + SETTLE;
             event("port opened");
         } else if (!now_open && open) {
             open = false;
-            state_ = State::Closed;
             pending_.clear();
+            if (state_ == State::Xmodem) state_ = State::Bootloader;
             event("port closed");
         }
         if (!open) std::this_thread::sleep_for(5ms);
@@ -180,7 +183,7 @@ void Bootloader::run() {
         if (reset_pending_.exchange(false)) {
             event("reset");
             pending_.clear();
-            state_ = open ? State::Asking : State::Closed;
+            state_ = State::Asking;
             request_due_ = Clock::now() + 5ms;
         }
         for (ssize_t i = 0; i < n; ++i) {
@@ -200,9 +203,13 @@ void Bootloader::run() {
     }
 }
 
+void Bootloader::left_bootloader() {
+    state_ = config_.returns_to_bootloader ? State::Asking : State::Running;
+    request_due_ = Clock::now() + config_.request_interval;
+}
+
 void Bootloader::handle(std::uint8_t byte) {
     switch (state_) {
-        case State::Closed:
         case State::Running: return;
         case State::Asking:
             if (config_.kind == BootloaderKind::Atmel) {
@@ -287,7 +294,7 @@ void Bootloader::mg_command(const std::string& line) {
         answer(name, reply);
     } else if (name == "CMD_BOOT" || name == "CMD_ERASE_SCRIPT" || name == "CMD_DEFAULT_NV_PARAMS") {
         event(name);
-        if (name == "CMD_BOOT") state_ = State::Running;
+        if (name == "CMD_BOOT") left_bootloader();
         answer(name, bytes("OK"));
     } else {
         error(fmt::format("unknown command {:?}", line));
@@ -328,7 +335,7 @@ void Bootloader::handle_atmel(std::uint8_t byte) {
             break;
         case 'E':
             event("E");
-            state_ = State::Running;
+            left_bootloader();
             answer("E", {CR});
             break;
         case 'A':

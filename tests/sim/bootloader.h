@@ -38,7 +38,13 @@ struct BootloaderFaults {
 
 struct BootloaderConfig {
     BootloaderKind kind = BootloaderKind::MG;
-    bool asks_when_opened = true;  // asks whenever the port is opened, else only after reset()
+    // Asks whenever the port is opened (unless it is in its bootloader
+    // already), else only after reset().
+    bool asks_when_opened = true;
+    // After booting its firmware or leaving its bootloader the module
+    // restarts into its bootloader and asks again (a module whose firmware
+    // does not start), so that a second operation needs no reset.
+    bool returns_to_bootloader = false;
     std::chrono::milliseconds request_interval{200};
     std::vector<std::uint8_t> unique_id = {0x00, 0x0b, 0x57, 0xff, 0xfe, 0x12, 0x34, 0x56};
     std::vector<std::uint8_t> signature = {0x04, 0x97, 0x1E};
@@ -84,12 +90,13 @@ private:
     void handle_atmel(std::uint8_t byte);
     void mg_command(const std::string& line);
     void mg_block();
+    void left_bootloader();
     void answer(const std::string& command, std::vector<std::uint8_t> reply);
     void send(const std::vector<std::uint8_t>& bytes);
     void event(std::string text);
     void error(std::string text);
 
-    enum class State { Closed, Asking, Bootloader, Xmodem, Running };
+    enum class State { Asking, Bootloader, Xmodem, Running };
 
     BootloaderConfig config_;
     std::string pty_path_;
@@ -99,7 +106,7 @@ private:
     std::thread thread_;
 
     // Thread state.
-    State state_ = State::Closed;
+    State state_ = State::Running;
     std::chrono::steady_clock::time_point request_due_{};
     std::vector<std::uint8_t> pending_;  // bytes of the command being received
     std::uint32_t xfer_size_ = 0;
