@@ -49,7 +49,8 @@ struct Maintenance {
 };
 
 constexpr Maintenance ERASE_SCRIPT{"Erasing Vornscript script via {} bootloader", arm::CMD_ERASE_SCRIPT, 'S'};
-constexpr Maintenance DEFAULT_NVPARAM{"Defaulting NVParams via {} bootloader", arm::CMD_DEFAULT_NV_PARAMS, 'N'};
+constexpr Maintenance DEFAULT_NVPARAM{"Defaulting NVParams via {} bootloader", arm::CMD_DEFAULT_NV_PARAMS,
+                                      'N'};
 
 // Where an Atmel module looks for its command block.
 constexpr uint64_t COMMAND_BLOCK_ADDRESS = 0x02F0;
@@ -59,21 +60,22 @@ constexpr uint8_t CR[] = {atmel::CR};
 // ---- the program's byte bar ----
 
 class TerminalBar final : public reset::ByteBar {
-public:
+  public:
     explicit TerminalBar(uint64_t length) : bar_(length, progress::BYTE_BAR) {}
     void set_message(std::string message) override { bar_.set_message(std::move(message)); }
     void set_position(uint64_t pos) override { bar_.set_position(pos); }
     void inc(uint64_t delta) override { bar_.inc(delta); }
     void finish() override { bar_.finish(); }
 
-private:
+  private:
     progress::ProgressBar bar_;
 };
 
 Platform program_platform() {
     auto platform = Platform::system();
-    platform.make_bar = [](uint64_t length,
-                           std::string message) -> std::expected<std::unique_ptr<reset::ByteBar>, std::string> {
+    platform.make_bar =
+        [](uint64_t length,
+           std::string message) -> std::expected<std::unique_ptr<reset::ByteBar>, std::string> {
         auto bar = std::make_unique<TerminalBar>(length);
         bar->set_message(std::move(message));
         return bar;
@@ -135,9 +137,11 @@ Result<> enter(const Module& m, const Platform& platform) {
 
 // ---- maintenance through the bootloader ----
 
-std::expected<void, arm::Error> mg_maintenance(const Module& m, const Maintenance& what, const Platform& platform) {
-    auto port = TRY(reset::map_error(platform.open_port(m.device, arm::PORT_SETTINGS),
-                                     [](vorn2proto::serial::PortError e) { return arm::Error(arm::Error::Serial{e}); }));
+std::expected<void, arm::Error> mg_maintenance(const Module& m, const Maintenance& what,
+                                               const Platform& platform) {
+    auto port = TRY(
+        reset::map_error(platform.open_port(m.device, arm::PORT_SETTINGS),
+                         [](vorn2proto::serial::PortError e) { return arm::Error(arm::Error::Serial{e}); }));
     TRY(arm::reset_into_bootloader(*port, m.wait, platform));
     TRY(arm::expect(*port, arm::bytes_of(what.mg_command), arm::bytes_of(arm::OK), arm::COMMAND_TIMEOUT));
     TRY(arm::expect(*port, arm::bytes_of(arm::CMD_BOOT), arm::bytes_of(arm::OK), arm::COMMAND_TIMEOUT));
@@ -145,7 +149,7 @@ std::expected<void, arm::Error> mg_maintenance(const Module& m, const Maintenanc
 }
 
 std::expected<void, atmel::Error> atmel_maintenance(const Module& m, const Maintenance& what,
-                                                     const Platform& platform) {
+                                                    const Platform& platform) {
     auto port = TRY(atmel::open_serial(m.device, platform));
     TRY(atmel::reset_into_bootloader(*port, m.wait, platform));
     TRY(atmel::validate_bootloader(*port));
@@ -182,10 +186,12 @@ Result<> firmware_command(const cli::ArgMatches& args, const Platform& platform)
     LOG_INFO(TARGET, "Recovering firmware {} via {} bootloader", debug_quoted(fw), debug(m.kind));
     if (m.kind == ModuleKind::MG) {
         const auto image = TRY(firmware::read_file_bytes(fw));
-        return inner(arm::firmware(m.device, image, m.wait, platform), "Unable to load firmware via MG bootloader");
+        return inner(arm::firmware(m.device, image, m.wait, platform),
+                     "Unable to load firmware via MG bootloader");
     }
     const auto map = TRY(atmel_firmware_map(fw));
-    return inner(atmel::firmware(m.device, map, m.wait, platform), "Unable to load firmware via Atmel bootloader");
+    return inner(atmel::firmware(m.device, map, m.wait, platform),
+                 "Unable to load firmware via Atmel bootloader");
 }
 
 Result<> script_command(const cli::ArgMatches& args, const Platform& platform) {
@@ -200,7 +206,8 @@ Result<> script_command(const cli::ArgMatches& args, const Platform& platform) {
     LOG_INFO(TARGET, "Loading script {} via {} bootloader", debug_quoted(vrx), debug(m.kind));
     if (m.kind == ModuleKind::MG)
         return std::unexpected(Error("The MG bootloader cannot load a script; only Atmel modules take one"));
-    return inner(atmel::load_script(m.device, image, m.wait, platform), "Unable to load script via Atmel bootloader");
+    return inner(atmel::load_script(m.device, image, m.wait, platform),
+                 "Unable to load script via Atmel bootloader");
 }
 
 Result<> unbrick_command(const cli::ArgMatches& args, const Platform& platform) {
@@ -238,8 +245,9 @@ Result<> wait_command(const cli::ArgMatches& args, const Platform& platform) {
 
 std::expected<std::array<uint8_t, 8>, arm::Error> read_unique_id(const Module& m, bool skip_enter,
                                                                  const Platform& platform) {
-    auto port = TRY(reset::map_error(platform.open_port(m.device, arm::PORT_SETTINGS),
-                                     [](vorn2proto::serial::PortError e) { return arm::Error(arm::Error::Serial{e}); }));
+    auto port = TRY(
+        reset::map_error(platform.open_port(m.device, arm::PORT_SETTINGS),
+                         [](vorn2proto::serial::PortError e) { return arm::Error(arm::Error::Serial{e}); }));
     if (!skip_enter) TRY(arm::reset_into_bootloader(*port, m.wait, platform));
     auto command = std::vector<uint8_t>(arm::CMD_GET_UNIQUE_ID.begin(), arm::CMD_GET_UNIQUE_ID.end());
     command.push_back(0);
@@ -257,7 +265,8 @@ Result<> id_command(const cli::ArgMatches& args, const Platform& platform) {
     LOG_INFO(TARGET, "Reading unique ID via {} bootloader", debug(m.kind));
     if (m.kind == ModuleKind::Atmel)
         return std::unexpected(Error("The Atmel bootloader has no unique ID; only MG modules report one"));
-    const auto id = TRY(inner(read_unique_id(m, skip_enter, platform), "Unable to read unique ID via MG bootloader"));
+    const auto id =
+        TRY(inner(read_unique_id(m, skip_enter, platform), "Unable to read unique ID via MG bootloader"));
     return output::print_json(nlohmann::json{{"deviceId", vorn2proto::log::hex(id)}});
 }
 

@@ -34,10 +34,10 @@ Error from_send(reset::SendError e) {
     return Error(Error::Io{std::get<serial::IoError>(e)});
 }
 
-std::expected<std::unique_ptr<Port>, Error> open_port(const std::string& device, const reset::Platform& platform) {
-    return reset::map_error(platform.open_port(device, PORT_SETTINGS), [](serial::PortError e) {
-        return Error(Error::Serial{e});
-    });
+std::expected<std::unique_ptr<Port>, Error> open_port(const std::string& device,
+                                                      const reset::Platform& platform) {
+    return reset::map_error(platform.open_port(device, PORT_SETTINGS),
+                            [](serial::PortError e) { return Error(Error::Serial{e}); });
 }
 
 std::expected<void, Error> expect_text(Port& port, std::string_view command, std::string_view reply,
@@ -47,7 +47,8 @@ std::expected<void, Error> expect_text(Port& port, std::string_view command, std
 
 std::expected<void, Error> upload(Port& port, std::span<const uint8_t> image, reset::ByteBar& bar) {
     LOG_INFO(TARGET, "Warning the bootloader that the .gbl file is {} bytes long", image.size());
-    TRY(expect(port, transfer_size_command(static_cast<uint32_t>(image.size())), bytes_of(OK), COMMAND_TIMEOUT));
+    TRY(expect(port, transfer_size_command(static_cast<uint32_t>(image.size())), bytes_of(OK),
+               COMMAND_TIMEOUT));
     LOG_INFO(TARGET, "Starting load");
     TRY(expect_text(port, CMD_UPLOAD_GBL, "C", UPLOAD_START_TIMEOUT));
     const uint8_t ack[] = {ACK};
@@ -100,13 +101,15 @@ std::vector<std::string> Error::causes() const {
 
 std::string Error::debug() const {
     struct Visitor {
-        std::string operator()(const Io& e) const { return fmt::format("Io {{ source: {} }}", e.source.debug()); }
+        std::string operator()(const Io& e) const {
+            return fmt::format("Io {{ source: {} }}", e.source.debug());
+        }
         std::string operator()(const Serial& e) const {
             return fmt::format("Serial {{ source: {} }}", e.source.debug());
         }
         std::string operator()(const UnexpectedReply& e) const {
-            return fmt::format("UnexpectedReply {{ expected: {}, actual: {} }}", log::debug_quoted(e.expected),
-                               log::debug_quoted(e.actual));
+            return fmt::format("UnexpectedReply {{ expected: {}, actual: {} }}",
+                               log::debug_quoted(e.expected), log::debug_quoted(e.actual));
         }
         std::string operator()(const Reset& e) const {
             return fmt::format("Reset {{ source: {} }}", e.source.debug());
@@ -129,7 +132,8 @@ uint16_t crc16_xmodem(std::span<const uint8_t> data) {
     uint16_t crc = 0;
     for (const uint8_t b : data) {
         crc ^= static_cast<uint16_t>(b << 8);
-        for (int i = 0; i < 8; ++i) crc = static_cast<uint16_t>(crc & 0x8000 ? (crc << 1) ^ 0x1021 : crc << 1);
+        for (int i = 0; i < 8; ++i)
+            crc = static_cast<uint16_t>(crc & 0x8000 ? (crc << 1) ^ 0x1021 : crc << 1);
     }
     return crc;
 }
@@ -182,7 +186,8 @@ struct Exchange {
 std::expected<Exchange, Error> exchange(Port& port, std::span<const uint8_t> command, size_t reply_length,
                                         std::optional<std::chrono::milliseconds> timeout) {
     Exchange out{std::vector<uint8_t>(reply_length, 0), {}};
-    TRY(reset::map_error(reset::send_command(port, command, timeout.value_or(DEFAULT_TIMEOUT), TARGET), from_send));
+    TRY(reset::map_error(reset::send_command(port, command, timeout.value_or(DEFAULT_TIMEOUT), TARGET),
+                         from_send));
     out.read = port.read_exact(out.reply);
     if (!out.read)
         LOG_TRACE(TARGET, "Error: {}", out.read.error().debug());
@@ -193,7 +198,8 @@ std::expected<Exchange, Error> exchange(Port& port, std::span<const uint8_t> com
 
 }  // namespace
 
-std::expected<std::vector<uint8_t>, Error> comm(Port& port, std::span<const uint8_t> command, size_t reply_length,
+std::expected<std::vector<uint8_t>, Error> comm(Port& port, std::span<const uint8_t> command,
+                                                size_t reply_length,
                                                 std::optional<std::chrono::milliseconds> timeout) {
     return TRY(exchange(port, command, reply_length, timeout)).reply;
 }
@@ -206,7 +212,8 @@ std::expected<std::vector<uint8_t>, Error> comm_whole(Port& port, std::span<cons
     return std::move(done.reply);
 }
 
-std::expected<void, Error> expect(Port& port, std::span<const uint8_t> command, std::span<const uint8_t> expected,
+std::expected<void, Error> expect(Port& port, std::span<const uint8_t> command,
+                                  std::span<const uint8_t> expected,
                                   std::optional<std::chrono::milliseconds> timeout) {
     const auto reply = TRY(comm(port, command, expected.size(), timeout));
     if (reset::reply_matches(expected, reply, TARGET)) return {};
@@ -221,9 +228,8 @@ std::expected<void, Error> enter_bootloader(const std::string& device, uint16_t 
 
 std::expected<void, Error> firmware(const std::string& device, std::span<const uint8_t> image, uint16_t wait,
                                     const reset::Platform& platform) {
-    auto bar = TRY(reset::map_error(platform.make_bar(image.size(), "Loading image..."), [](std::string e) {
-        return Error(Error::TemplateError{std::move(e)});
-    }));
+    auto bar = TRY(reset::map_error(platform.make_bar(image.size(), "Loading image..."),
+                                    [](std::string e) { return Error(Error::TemplateError{std::move(e)}); }));
     auto port = TRY(open_port(device, platform));
     TRY(reset_into_bootloader(*port, wait, platform));
     TRY(upload(*port, image, *bar));

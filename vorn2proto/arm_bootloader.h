@@ -26,7 +26,7 @@
 namespace vorn2proto::arm_bootloader {
 
 class Error {
-public:
+  public:
     struct Io {
         serial::IoError source;
     };
@@ -54,7 +54,7 @@ public:
     std::vector<std::string> causes() const;
     std::string debug() const;
 
-private:
+  private:
     Variant value_;
 };
 
@@ -111,14 +111,14 @@ std::expected<void, Error> reset_into_bootloader(reset::ModulePort& port, uint16
 
 // Sends the bytes and reads a reply of exactly `reply_length` bytes (100 ms
 // without a time-out); what does not arrive stays zero.
-std::expected<std::vector<uint8_t>, Error> comm(reset::ModulePort& port, std::span<const uint8_t> command,
-                                                size_t reply_length,
-                                                std::optional<std::chrono::milliseconds> timeout = std::nullopt);
+std::expected<std::vector<uint8_t>, Error> comm(
+    reset::ModulePort& port, std::span<const uint8_t> command, size_t reply_length,
+    std::optional<std::chrono::milliseconds> timeout = std::nullopt);
 
 // As `comm`, but a reply that does not arrive whole is the read's error (Io).
-std::expected<std::vector<uint8_t>, Error> comm_whole(reset::ModulePort& port, std::span<const uint8_t> command,
-                                                      size_t reply_length,
-                                                      std::optional<std::chrono::milliseconds> timeout = std::nullopt);
+std::expected<std::vector<uint8_t>, Error> comm_whole(
+    reset::ModulePort& port, std::span<const uint8_t> command, size_t reply_length,
+    std::optional<std::chrono::milliseconds> timeout = std::nullopt);
 
 // `comm`, then the reply must equal `expected` byte for byte.
 std::expected<void, Error> expect(reset::ModulePort& port, std::span<const uint8_t> command,

@@ -1,8 +1,8 @@
 #include "vorn2proto/atmel_bootloader.h"
 
-#include <algorithm>
-
 #include <fmt/format.h>
+
+#include <algorithm>
 
 #include "vorn2proto/log.h"
 #include "vorn2proto/packet_serial.h"
@@ -67,9 +67,8 @@ std::expected<void, Error> load_blocks(Port& port, const std::vector<Block>& blo
 }
 
 // The port in its bootloader, checked, with its usable block size.
-std::expected<std::pair<std::unique_ptr<Port>, uint16_t>, Error> open_for_load(const std::string& device,
-                                                                                  uint16_t wait,
-                                                                                  const reset::Platform& platform) {
+std::expected<std::pair<std::unique_ptr<Port>, uint16_t>, Error> open_for_load(
+    const std::string& device, uint16_t wait, const reset::Platform& platform) {
     auto port = TRY(open_serial(device, platform));
     TRY(reset_into_bootloader(*port, wait, platform));
     TRY(validate_bootloader(*port));
@@ -91,12 +90,17 @@ std::string Error::message() const {
         std::string operator()(const Reset&) const { return "Reset error"; }
         std::string operator()(const NoBlockMode&) const { return "Device does not support block mode"; }
         std::string operator()(const NoBootloaderRQ&) const { return "No Bootloader request"; }
-        std::string operator()(const IncorrectSignature&) const { return "Signature bytes do not match ATmega128RFA1"; }
-        std::string operator()(const IncorrectBootloaderVersion&) const { return "Unexpected bootloader version"; }
+        std::string operator()(const IncorrectSignature&) const {
+            return "Signature bytes do not match ATmega128RFA1";
+        }
+        std::string operator()(const IncorrectBootloaderVersion&) const {
+            return "Unexpected bootloader version";
+        }
         std::string operator()(const BlockLoadFailed&) const { return "Block load failed"; }
         std::string operator()(const TemplateError&) const { return "Progress template error"; }
         std::string operator()(const AddressOutOfRange& e) const {
-            return fmt::format("Firmware address 0x{:X} is beyond the bootloader's 16-bit word address", e.address);
+            return fmt::format("Firmware address 0x{:X} is beyond the bootloader's 16-bit word address",
+                               e.address);
         }
     };
     return std::visit(Visitor{}, value_);
@@ -116,13 +120,15 @@ std::vector<std::string> Error::causes() const {
 
 std::string Error::debug() const {
     struct Visitor {
-        std::string operator()(const Io& e) const { return fmt::format("Io {{ source: {} }}", e.source.debug()); }
+        std::string operator()(const Io& e) const {
+            return fmt::format("Io {{ source: {} }}", e.source.debug());
+        }
         std::string operator()(const Serial& e) const {
             return fmt::format("Serial {{ source: {} }}", e.source.debug());
         }
         std::string operator()(const UnexpectedReply& e) const {
-            return fmt::format("UnexpectedReply {{ expected: {}, actual: {} }}", log::debug_quoted(e.expected),
-                               log::debug_quoted(e.actual));
+            return fmt::format("UnexpectedReply {{ expected: {}, actual: {} }}",
+                               log::debug_quoted(e.expected), log::debug_quoted(e.actual));
         }
         std::string operator()(const Reset& e) const {
             return fmt::format("Reset {{ source: {} }}", e.source.debug());
@@ -131,10 +137,12 @@ std::string Error::debug() const {
         std::string operator()(const NoBootloaderRQ&) const { return "NoBootloaderRQ"; }
         std::string operator()(const IncorrectSignature& e) const {
             return fmt::format("IncorrectSignature {{ expected: {}, actual: {} }}",
-                               packet_serial::decimal_list(e.expected), packet_serial::decimal_list(e.actual));
+                               packet_serial::decimal_list(e.expected),
+                               packet_serial::decimal_list(e.actual));
         }
         std::string operator()(const IncorrectBootloaderVersion& e) const {
-            return fmt::format("IncorrectBootloaderVersion {{ expected: {}, actual: {} }}", e.expected, e.actual);
+            return fmt::format("IncorrectBootloaderVersion {{ expected: {}, actual: {} }}", e.expected,
+                               e.actual);
         }
         std::string operator()(const BlockLoadFailed&) const { return "BlockLoadFailed"; }
         std::string operator()(const TemplateError& e) const {
@@ -191,7 +199,8 @@ std::array<uint8_t, 2> block_sum(std::span<const uint8_t> data) {
     return {static_cast<uint8_t>(sum >> 8), static_cast<uint8_t>(sum)};
 }
 
-std::expected<std::unique_ptr<Port>, Error> open_serial(const std::string& device, const reset::Platform& platform) {
+std::expected<std::unique_ptr<Port>, Error> open_serial(const std::string& device,
+                                                        const reset::Platform& platform) {
     const auto serial = [](serial::PortError e) { return Error(Error::Serial{e}); };
     auto port = TRY(reset::map_error(platform.open_port(device, PORT_SETTINGS), serial));
     TRY(reset::map_error(port->discard_buffers(), serial));
@@ -215,8 +224,8 @@ std::expected<void, Error> reset_into_bootloader(Port& port, uint16_t wait, cons
     return {};
 }
 
-std::expected<std::vector<uint8_t>, Error> comm(Port& port, std::span<const uint8_t> command, size_t reply_length,
-                                                std::chrono::milliseconds timeout) {
+std::expected<std::vector<uint8_t>, Error> comm(Port& port, std::span<const uint8_t> command,
+                                                size_t reply_length, std::chrono::milliseconds timeout) {
     std::vector<uint8_t> reply(reply_length, 0);
     TRY(reset::map_error(reset::send_command(port, command, timeout, TARGET), from_send));
     if (auto n = port.read(reply); !n)
@@ -226,8 +235,8 @@ std::expected<std::vector<uint8_t>, Error> comm(Port& port, std::span<const uint
     return reply;
 }
 
-std::expected<void, Error> expect(Port& port, std::span<const uint8_t> command, std::span<const uint8_t> expected,
-                                  std::chrono::milliseconds timeout) {
+std::expected<void, Error> expect(Port& port, std::span<const uint8_t> command,
+                                  std::span<const uint8_t> expected, std::chrono::milliseconds timeout) {
     const auto reply = TRY(comm(port, command, expected.size(), timeout));
     if (reset::reply_matches(expected, reply, TARGET)) return {};
     return std::unexpected(Error(Error::UnexpectedReply{reset::escaped(expected), reset::escaped(reply)}));
@@ -236,11 +245,12 @@ std::expected<void, Error> expect(Port& port, std::span<const uint8_t> command, 
 std::expected<void, Error> validate_bootloader(Port& port) {
     const auto signature = TRY(comm(port, CMD_SIGNATURE, 3, QUERY_TIMEOUT));
     if (!std::ranges::equal(signature, SIGNATURE))
-        return std::unexpected(Error(
-            Error::IncorrectSignature{.expected = {std::begin(SIGNATURE), std::end(SIGNATURE)}, .actual = signature}));
+        return std::unexpected(Error(Error::IncorrectSignature{
+            .expected = {std::begin(SIGNATURE), std::end(SIGNATURE)}, .actual = signature}));
     const auto version = TRY(comm(port, CMD_VERSION, 3, QUERY_TIMEOUT));
     if (version[0] != BOOTLOADER_VERSION)
-        return std::unexpected(Error(Error::IncorrectBootloaderVersion{.expected = BOOTLOADER_VERSION, .actual = version[0]}));
+        return std::unexpected(
+            Error(Error::IncorrectBootloaderVersion{.expected = BOOTLOADER_VERSION, .actual = version[0]}));
     return {};
 }
 
@@ -251,7 +261,8 @@ std::expected<uint16_t, Error> check_block_load_support(Port& port) {
     return size;
 }
 
-std::expected<void, Error> block_load_flash(Port& port, uint64_t byte_address, std::span<const uint8_t> data) {
+std::expected<void, Error> block_load_flash(Port& port, uint64_t byte_address,
+                                            std::span<const uint8_t> data) {
     const auto set_address = set_address_command(byte_address);
     const auto load = block_load_command(data);
     const auto sum = block_sum(data);
@@ -276,8 +287,8 @@ std::expected<void, Error> firmware(const std::string& device, const ByteMap& ma
     return load_blocks(*port, cut_blocks(map, capacity), *bar, "Firmware load complete.");
 }
 
-std::expected<void, Error> load_script(const std::string& device, std::span<const uint8_t> image, uint16_t wait,
-                                       const reset::Platform& platform) {
+std::expected<void, Error> load_script(const std::string& device, std::span<const uint8_t> image,
+                                       uint16_t wait, const reset::Platform& platform) {
     const uint64_t end = SCRIPT_ADDRESS + image.size() + image.size() % 2;
     if (end > FLASH_LIMIT) return std::unexpected(Error(Error::AddressOutOfRange{end - 1}));
     auto [port, capacity] = TRY(open_for_load(device, wait, platform));

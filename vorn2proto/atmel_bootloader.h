@@ -26,7 +26,7 @@
 namespace vorn2proto::atmel_bootloader {
 
 class Error {
-public:
+  public:
     struct Io {
         serial::IoError source;
     };
@@ -59,8 +59,9 @@ public:
     struct AddressOutOfRange {
         uint64_t address;
     };
-    using Variant = std::variant<Io, Serial, UnexpectedReply, Reset, NoBlockMode, NoBootloaderRQ, IncorrectSignature,
-                                 IncorrectBootloaderVersion, BlockLoadFailed, TemplateError, AddressOutOfRange>;
+    using Variant =
+        std::variant<Io, Serial, UnexpectedReply, Reset, NoBlockMode, NoBootloaderRQ, IncorrectSignature,
+                     IncorrectBootloaderVersion, BlockLoadFailed, TemplateError, AddressOutOfRange>;
 
     Error(Variant v) : value_(std::move(v)) {}  // NOLINT: implicit on purpose
 
@@ -69,7 +70,7 @@ public:
     std::vector<std::string> causes() const;
     std::string debug() const;
 
-private:
+  private:
     Variant value_;
 };
 
@@ -137,7 +138,8 @@ std::expected<void, Error> expect(reset::ModulePort& port, std::span<const uint8
 // Each opens the port itself and closes it before it returns.
 std::expected<void, Error> firmware(const std::string& device, const ByteMap& map, uint16_t wait,
                                     const reset::Platform& platform = reset::Platform::system());
-std::expected<void, Error> load_script(const std::string& device, std::span<const uint8_t> image, uint16_t wait,
+std::expected<void, Error> load_script(const std::string& device, std::span<const uint8_t> image,
+                                       uint16_t wait,
                                        const reset::Platform& platform = reset::Platform::system());
 std::expected<void, Error> enter_bootloader(const std::string& device, uint16_t wait,
                                             const reset::Platform& platform = reset::Platform::system());

@@ -1,6 +1,7 @@
 #include "vorn2proto/reset.h"
 
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <libusb.h>
 #include <unistd.h>
 
@@ -9,8 +10,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-
-#include <fmt/format.h>
 
 #include "vorn2proto/log.h"
 #include "vorn2proto/packet_serial.h"
@@ -72,7 +71,7 @@ bool path_exists(const fs::path& path) {
 // ---- libusb ----
 
 class LibusbHandle final : public UsbHandle {
-public:
+  public:
     explicit LibusbHandle(libusb_device_handle* h) : h_(h) {}
     ~LibusbHandle() override { libusb_close(h_); }
     LibusbHandle(const LibusbHandle&) = delete;
@@ -85,8 +84,8 @@ public:
         return std::string(reinterpret_cast<const char*>(buf), static_cast<size_t>(n));
     }
 
-    std::expected<std::vector<uint8_t>, UsbError> control_in(uint8_t request_type, uint8_t request, uint16_t value,
-                                                             uint16_t index, uint16_t length,
+    std::expected<std::vector<uint8_t>, UsbError> control_in(uint8_t request_type, uint8_t request,
+                                                             uint16_t value, uint16_t index, uint16_t length,
                                                              std::chrono::milliseconds timeout) override {
         std::vector<uint8_t> buf(length);
         const int n = libusb_control_transfer(h_, request_type, request, value, index, buf.data(), length,
@@ -96,20 +95,20 @@ public:
         return buf;
     }
 
-    std::expected<void, UsbError> control_out(uint8_t request_type, uint8_t request, uint16_t value, uint16_t index,
-                                              std::chrono::milliseconds timeout) override {
+    std::expected<void, UsbError> control_out(uint8_t request_type, uint8_t request, uint16_t value,
+                                              uint16_t index, std::chrono::milliseconds timeout) override {
         const int n = libusb_control_transfer(h_, request_type, request, value, index, nullptr, 0,
                                               static_cast<unsigned>(timeout.count()));
         if (n < 0) return std::unexpected(UsbError(n));
         return {};
     }
 
-private:
+  private:
     libusb_device_handle* h_;
 };
 
 class LibusbDevice final : public UsbDevice {
-public:
+  public:
     explicit LibusbDevice(libusb_device* dev) : dev_(libusb_ref_device(dev)) {}
     ~LibusbDevice() override { libusb_unref_device(dev_); }
     LibusbDevice(const LibusbDevice&) = delete;
@@ -120,7 +119,8 @@ public:
 
     std::expected<UsbDescriptor, UsbError> descriptor() const override {
         libusb_device_descriptor d{};
-        if (const int rc = libusb_get_device_descriptor(dev_, &d); rc < 0) return std::unexpected(UsbError(rc));
+        if (const int rc = libusb_get_device_descriptor(dev_, &d); rc < 0)
+            return std::unexpected(UsbError(rc));
         return UsbDescriptor{.vendor_id = d.idVendor,
                              .product_id = d.idProduct,
                              .product_index = d.iProduct,
@@ -133,12 +133,12 @@ public:
         return std::make_unique<LibusbHandle>(h);
     }
 
-private:
+  private:
     libusb_device* dev_;
 };
 
 class LibusbBackend final : public UsbBackend {
-public:
+  public:
     std::expected<std::vector<std::unique_ptr<UsbDevice>>, UsbError> devices() override {
         // The default context lives for the rest of the process.
         static const int init = libusb_init(nullptr);
@@ -156,7 +156,7 @@ public:
 // ---- the real serial port ----
 
 class SerialModulePort final : public ModulePort {
-public:
+  public:
     SerialModulePort(std::unique_ptr<serial::SerialPortLink> link, std::chrono::milliseconds timeout)
         : link_(std::move(link)), timeout_(timeout) {}
 
@@ -183,10 +183,13 @@ public:
         while (!bytes.empty()) {
             auto r = link_->write(bytes);
             if (!r) {
-                if (!r.error().is_timeout() || (waited += POLL_STEP) >= WRITE_BUDGET) return std::unexpected(r.error());
+                if (!r.error().is_timeout() || (waited += POLL_STEP) >= WRITE_BUDGET)
+                    return std::unexpected(r.error());
                 continue;
             }
-            if (*r == 0) return std::unexpected(IoError::custom(IoError::Kind::WriteZero, "failed to write whole buffer"));
+            if (*r == 0)
+                return std::unexpected(
+                    IoError::custom(IoError::Kind::WriteZero, "failed to write whole buffer"));
             bytes = bytes.subspan(*r);
         }
         return {};
@@ -195,13 +198,13 @@ public:
     std::expected<void, IoError> flush() override { return link_->flush(); }
     std::expected<void, serial::PortError> discard_buffers() override { return link_->discard_buffers(); }
 
-private:
+  private:
     std::unique_ptr<serial::SerialPortLink> link_;
     std::chrono::milliseconds timeout_;
 };
 
 class NoBar final : public ByteBar {
-public:
+  public:
     void set_message(std::string) override {}
     void set_position(uint64_t) override {}
     void inc(uint64_t) override {}
@@ -218,7 +221,8 @@ std::expected<std::string, Error> utf16_descriptor_text(std::span<const uint8_t>
     std::string out;
     for (size_t i = 0; i < units.size(); ++i) {
         uint32_t cp = units[i];
-        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF)
+        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
+            units[i + 1] <= 0xDFFF)
             cp = 0x10000 + ((cp - 0xD800) << 10) + (units[++i] - 0xDC00);
         else if (cp >= 0xD800 && cp <= 0xDFFF)
             return std::unexpected(Error(Error::Usb{UsbError(UsbError::OTHER)}));
@@ -246,15 +250,17 @@ std::expected<std::string, Error> serial_number(UsbDevice& device) {
     const auto usb = [](UsbError e) { return Error(Error::Usb{e}); };
     const auto d = TRY(map_error(device.descriptor(), usb));
     auto handle = TRY(map_error(device.open(), usb));
-    const auto langs = TRY(map_error(handle->control_in(REQUEST_TYPE_IN_STANDARD, GET_DESCRIPTOR, STRING_DESCRIPTOR,
-                                                        0, DESCRIPTOR_BUFFER, DESCRIPTOR_TIMEOUT),
-                                     usb));
+    const auto langs =
+        TRY(map_error(handle->control_in(REQUEST_TYPE_IN_STANDARD, GET_DESCRIPTOR, STRING_DESCRIPTOR, 0,
+                                         DESCRIPTOR_BUFFER, DESCRIPTOR_TIMEOUT),
+                      usb));
     if (langs.size() < 4 || d.serial_index == 0) return std::unexpected(usb(UsbError(UsbError::NOT_FOUND)));
     const uint16_t lang = static_cast<uint16_t>(langs[2] | (langs[3] << 8));
-    const auto text = TRY(map_error(handle->control_in(REQUEST_TYPE_IN_STANDARD, GET_DESCRIPTOR,
-                                                       static_cast<uint16_t>(STRING_DESCRIPTOR | d.serial_index),
-                                                       lang, DESCRIPTOR_BUFFER, DESCRIPTOR_TIMEOUT),
-                                    usb));
+    const auto text =
+        TRY(map_error(handle->control_in(REQUEST_TYPE_IN_STANDARD, GET_DESCRIPTOR,
+                                         static_cast<uint16_t>(STRING_DESCRIPTOR | d.serial_index), lang,
+                                         DESCRIPTOR_BUFFER, DESCRIPTOR_TIMEOUT),
+                      usb));
     return utf16_descriptor_text(text);
 }
 
@@ -348,11 +354,15 @@ std::vector<std::string> Error::causes() const {
 
 std::string Error::debug() const {
     struct Visitor {
-        std::string operator()(const Io& e) const { return fmt::format("Io {{ source: {} }}", e.source.debug()); }
+        std::string operator()(const Io& e) const {
+            return fmt::format("Io {{ source: {} }}", e.source.debug());
+        }
         std::string operator()(const Serial& e) const {
             return fmt::format("Serial {{ source: {} }}", e.source.debug());
         }
-        std::string operator()(const Usb& e) const { return fmt::format("Usb {{ source: {} }}", e.source.debug()); }
+        std::string operator()(const Usb& e) const {
+            return fmt::format("Usb {{ source: {} }}", e.source.debug());
+        }
         std::string operator()(const NotAGateway&) const { return "NotAGateway"; }
         std::string operator()(const NoFTDIHack&) const { return "NoFTDIHack"; }
         std::string operator()(const NoFTDIDeviceFound& e) const {
@@ -378,7 +388,9 @@ std::string device_debug(const UsbDevice& device) {
 std::expected<void, IoError> ModulePort::read_exact(std::span<uint8_t> buf) {
     while (!buf.empty()) {
         const size_t n = TRY(read(buf));
-        if (n == 0) return std::unexpected(IoError::custom(IoError::Kind::UnexpectedEof, "failed to fill whole buffer"));
+        if (n == 0)
+            return std::unexpected(
+                IoError::custom(IoError::Kind::UnexpectedEof, "failed to fill whole buffer"));
         buf = buf.subspan(n);
     }
     return {};
@@ -391,13 +403,14 @@ std::expected<std::unique_ptr<ModulePort>, serial::PortError> open_serial_port(c
 }
 
 Platform Platform::system() {
-    return Platform{.layout = {},
-                    .usb = &libusb_backend(),
-                    .clock = &system_clock(),
-                    .open_port = open_serial_port,
-                    .make_bar = [](uint64_t, std::string) -> std::expected<std::unique_ptr<ByteBar>, std::string> {
-                        return std::make_unique<NoBar>();
-                    }};
+    return Platform{
+        .layout = {},
+        .usb = &libusb_backend(),
+        .clock = &system_clock(),
+        .open_port = open_serial_port,
+        .make_bar = [](uint64_t, std::string) -> std::expected<std::unique_ptr<ByteBar>, std::string> {
+            return std::make_unique<NoBar>();
+        }};
 }
 
 // ---- the reset ----
@@ -410,7 +423,9 @@ std::expected<void, Error> reset_via_gpio(const std::string& path, Clock& clock)
         while ((n = ::write(fd, &c, 1)) < 0 && errno == EINTR) {
         }
         if (n < 0) return std::unexpected(Error(Error::Io{IoError::from_errno(errno)}));
-        if (n == 0) return std::unexpected(Error(Error::Io{IoError::custom(IoError::Kind::WriteZero, "failed to write whole buffer")}));
+        if (n == 0)
+            return std::unexpected(
+                Error(Error::Io{IoError::custom(IoError::Kind::WriteZero, "failed to write whole buffer")}));
         return {};
     };
     auto r = put('0');
@@ -439,7 +454,8 @@ std::expected<void, Error> reset_via_usb_adapter(Port& port, const Platform& pla
     if (!name) return std::unexpected(Error(Error::NoFTDIHack{}));
     const auto path = TRY(canonical(*name));
     std::vector<std::unique_ptr<UsbDevice>> candidates;
-    for (auto& device : TRY(map_error(platform.usb->devices(), [](UsbError e) { return Error(Error::Usb{e}); })))
+    for (auto& device :
+         TRY(map_error(platform.usb->devices(), [](UsbError e) { return Error(Error::Usb{e}); })))
         if (is_reset_adapter(*device)) candidates.push_back(std::move(device));
 
     const std::string file_name = path.filename().string();
@@ -454,8 +470,8 @@ std::expected<void, Error> reset_via_usb_adapter(Port& port, const Platform& pla
         // Elsewhere the device file is not named after the serial number:
         // the adapter is the USB device that the tty hangs below.
         if (formed == file_name || carries_tty(*device, file_name, platform.layout)) {
-            LOG_DEBUG(TARGET, "Found device {} for port {} at {}", device_debug(*device), log::debug_quoted(*name),
-                      log::debug_quoted(formed));
+            LOG_DEBUG(TARGET, "Found device {} for port {} at {}", device_debug(*device),
+                      log::debug_quoted(*name), log::debug_quoted(formed));
             adapter = device.get();
             break;
         }
@@ -464,10 +480,13 @@ std::expected<void, Error> reset_via_usb_adapter(Port& port, const Platform& pla
 
     const auto usb = [](UsbError e) { return Error(Error::Usb{e}); };
     auto handle = TRY(map_error(adapter->open(), usb));
-    LOG_DEBUG(TARGET, "Resetting {} via CBUS0 (FTDI chip must be configured appropriately!)", optional_debug(name));
-    TRY(map_error(handle->control_out(REQUEST_TYPE_OUT_VENDOR, SET_BITMODE, CBUS0_LOW, 0, VENDOR_TIMEOUT), usb));
+    LOG_DEBUG(TARGET, "Resetting {} via CBUS0 (FTDI chip must be configured appropriately!)",
+              optional_debug(name));
+    TRY(map_error(handle->control_out(REQUEST_TYPE_OUT_VENDOR, SET_BITMODE, CBUS0_LOW, 0, VENDOR_TIMEOUT),
+                  usb));
     platform.clock->sleep(PULSE);
-    TRY(map_error(handle->control_out(REQUEST_TYPE_OUT_VENDOR, SET_BITMODE, CBUS0_HIGH, 0, VENDOR_TIMEOUT), usb));
+    TRY(map_error(handle->control_out(REQUEST_TYPE_OUT_VENDOR, SET_BITMODE, CBUS0_HIGH, 0, VENDOR_TIMEOUT),
+                  usb));
     return {};
 }
 
@@ -484,7 +503,8 @@ std::expected<void, Error> reset(Port& port, const Platform& platform) {
 
 // ---- what both bootloaders share ----
 
-std::expected<void, AwaitError> await_bootloader_request(ModulePort& port, uint16_t wait, const Platform& platform,
+std::expected<void, AwaitError> await_bootloader_request(ModulePort& port, uint16_t wait,
+                                                         const Platform& platform,
                                                          std::string_view log_target) {
     uint8_t byte = 0;
     if (port.read_exact(std::span(&byte, 1)) && byte == BOOTLOADER_REQUEST) return {};
@@ -517,7 +537,8 @@ std::expected<void, SendError> send_command(ModulePort& port, std::span<const ui
     return {};
 }
 
-bool reply_matches(std::span<const uint8_t> expected, std::span<const uint8_t> reply, std::string_view log_target) {
+bool reply_matches(std::span<const uint8_t> expected, std::span<const uint8_t> reply,
+                   std::string_view log_target) {
     if (std::ranges::equal(expected, reply)) return true;
     LOG_ERROR(log_target, "Expected {}, received {}", packet_serial::decimal_list(expected),
               packet_serial::decimal_list(reply));
@@ -531,10 +552,12 @@ std::string escaped(std::span<const uint8_t> bytes) {
         if (b >= 0x80) {
             // A whole UTF-8 character stays as it is.
             const size_t len = (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-            const std::string_view rest(reinterpret_cast<const char*>(&bytes[i]), std::min(len, bytes.size() - i));
-            if (len >= 2 && rest.size() == len && valid_utf8(rest) &&
-                !(len == 2 && b < 0xC2) && !(len == 3 && b == 0xE0 && bytes[i + 1] < 0xA0) &&
-                !(len == 3 && b == 0xED && bytes[i + 1] >= 0xA0) && !(len == 4 && b == 0xF0 && bytes[i + 1] < 0x90) &&
+            const std::string_view rest(reinterpret_cast<const char*>(&bytes[i]),
+                                        std::min(len, bytes.size() - i));
+            if (len >= 2 && rest.size() == len && valid_utf8(rest) && !(len == 2 && b < 0xC2) &&
+                !(len == 3 && b == 0xE0 && bytes[i + 1] < 0xA0) &&
+                !(len == 3 && b == 0xED && bytes[i + 1] >= 0xA0) &&
+                !(len == 4 && b == 0xF0 && bytes[i + 1] < 0x90) &&
                 !(len == 4 && (b > 0xF4 || (b == 0xF4 && bytes[i + 1] >= 0x90)))) {
                 out += rest;
                 i += len;
@@ -542,11 +565,21 @@ std::string escaped(std::span<const uint8_t> bytes) {
             }
         }
         switch (b) {
-            case 0x00: out += "\\0"; break;
-            case '\t': out += "\\t"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\\': out += "\\\\"; break;
+            case 0x00:
+                out += "\\0";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
             default:
                 if (b >= 0x21 && b <= 0x7E)
                     out += static_cast<char>(b);

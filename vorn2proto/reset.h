@@ -32,8 +32,10 @@ namespace vorn2proto::reset {
 template <class T, class E, class F>
 auto map_error(std::expected<T, E>&& r, F&& f) -> std::expected<T, std::invoke_result_t<F, E>> {
     if (r) {
-        if constexpr (std::is_void_v<T>) return {};
-        else return std::move(r).value();
+        if constexpr (std::is_void_v<T>)
+            return {};
+        else
+            return std::move(r).value();
     }
     return std::unexpected(f(std::move(r).error()));
 }
@@ -42,7 +44,7 @@ auto map_error(std::expected<T, E>&& r, F&& f) -> std::expected<T, std::invoke_r
 
 // A libusb error, by its libusb code.
 class UsbError {
-public:
+  public:
     static constexpr int IO = -1;
     static constexpr int NOT_FOUND = -5;
     static constexpr int OTHER = -99;
@@ -53,7 +55,7 @@ public:
     std::vector<std::string> causes() const { return {}; }
     std::string debug() const;
 
-private:
+  private:
     int code_;
 };
 
@@ -66,13 +68,14 @@ struct UsbDescriptor {
 
 // An open USB device.
 class UsbHandle {
-public:
+  public:
     virtual ~UsbHandle() = default;
     // The string descriptor as ASCII, at most 255 bytes.
     virtual std::expected<std::string, UsbError> string_ascii(uint8_t index) = 0;
     // A control transfer from the device: the bytes it gave.
     virtual std::expected<std::vector<uint8_t>, UsbError> control_in(uint8_t request_type, uint8_t request,
-                                                                     uint16_t value, uint16_t index, uint16_t length,
+                                                                     uint16_t value, uint16_t index,
+                                                                     uint16_t length,
                                                                      std::chrono::milliseconds timeout) = 0;
     // A control transfer to the device without data.
     virtual std::expected<void, UsbError> control_out(uint8_t request_type, uint8_t request, uint16_t value,
@@ -81,7 +84,7 @@ public:
 
 // A listed USB device; dropping it releases its reference.
 class UsbDevice {
-public:
+  public:
     virtual ~UsbDevice() = default;
     virtual uint8_t bus_number() const = 0;
     virtual uint8_t address() const = 0;
@@ -90,7 +93,7 @@ public:
 };
 
 class UsbBackend {
-public:
+  public:
     virtual ~UsbBackend() = default;
     virtual std::expected<std::vector<std::unique_ptr<UsbDevice>>, UsbError> devices() = 0;
 };
@@ -108,7 +111,7 @@ using IoError = serial::IoError;
 
 // What the reset needs of a serial port.
 class Port {
-public:
+  public:
     virtual ~Port() = default;
     // The device path by which the port was opened, when it has one.
     virtual std::optional<std::string> name() const = 0;
@@ -117,7 +120,7 @@ public:
 
 // What the serial bootloaders need of it besides.
 class ModulePort : public Port {
-public:
+  public:
     // The time a read waits for its first byte.
     virtual std::expected<void, serial::PortError> set_timeout(std::chrono::milliseconds timeout) = 0;
     // One read call: some bytes, or a time-out when none came.
@@ -137,8 +140,8 @@ struct PortSettings {
     std::chrono::milliseconds timeout{100};
 };
 
-using PortOpener =
-    std::function<std::expected<std::unique_ptr<ModulePort>, serial::PortError>(const std::string&, PortSettings)>;
+using PortOpener = std::function<std::expected<std::unique_ptr<ModulePort>, serial::PortError>(
+    const std::string&, PortSettings)>;
 
 // Opens a real serial port (or pseudo-terminal).
 std::expected<std::unique_ptr<ModulePort>, serial::PortError> open_serial_port(const std::string& path,
@@ -148,7 +151,7 @@ std::expected<std::unique_ptr<ModulePort>, serial::PortError> open_serial_port(c
 
 // How a bootloader load shows its progress; the program gives its byte bar.
 class ByteBar {
-public:
+  public:
     virtual ~ByteBar() = default;
     virtual void set_message(std::string message) = 0;
     virtual void set_position(uint64_t pos) = 0;
@@ -191,7 +194,7 @@ struct Platform {
 // ---- the reset -----------------------------------------------------------------
 
 class Error {
-public:
+  public:
     struct Io {
         IoError source;
     };
@@ -215,7 +218,7 @@ public:
     std::vector<std::string> causes() const;
     std::string debug() const;
 
-private:
+  private:
     Variant value_;
 };
 
@@ -242,7 +245,8 @@ using AwaitError = std::variant<Error, IoError, NoRequest>;
 // Reads one byte; unless it is the request, resets the module and reads up
 // to ten bytes per second of `wait` until the request comes. Trace records
 // go under `log_target`.
-std::expected<void, AwaitError> await_bootloader_request(ModulePort& port, uint16_t wait, const Platform& platform,
+std::expected<void, AwaitError> await_bootloader_request(ModulePort& port, uint16_t wait,
+                                                         const Platform& platform,
                                                          std::string_view log_target);
 
 // Sets the port's time-out, then writes and flushes the command, with the
@@ -253,7 +257,8 @@ std::expected<void, SendError> send_command(ModulePort& port, std::span<const ui
 
 // Whether the reply equals the expected bytes; the error record "Expected {},
 // received {}" when it does not.
-bool reply_matches(std::span<const uint8_t> expected, std::span<const uint8_t> reply, std::string_view log_target);
+bool reply_matches(std::span<const uint8_t> expected, std::span<const uint8_t> reply,
+                   std::string_view log_target);
 
 // Bytes as text: printable ASCII and whole UTF-8 characters as they are, \0
 // \t \n \r and a doubled backslash, every other byte as \xHH.

@@ -8,9 +8,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <thread>
-
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "e2e/child.h"
 #include "e2e/process.h"
@@ -34,7 +33,7 @@ using vornsim::Reply;
 
 // A private HOME and database whose default profile is the module's port.
 class Recover {
-public:
+  public:
     explicit Recover(BootloaderConfig config = {}) {
         std::string pattern = (fs::temp_directory_path() / "ostrel-recover-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp");
@@ -55,8 +54,8 @@ public:
     Bootloader& sim() { return *sim_; }
     fs::path file(const std::string& name, const Bytes& bytes) const {
         const auto path = home_ / name;
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                    static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         return path;
     }
     fs::path path(const std::string& name) const { return home_ / name; }
@@ -76,7 +75,8 @@ public:
         o.env.push_back("OSTREL_LOG_STYLE=never");
         return e2e::run_process(OSTREL_BIN, o);
     }
-    std::unique_ptr<e2e::Child> spawn(const std::vector<std::string>& args, std::vector<std::string> env = {}) const {
+    std::unique_ptr<e2e::Child> spawn(const std::vector<std::string>& args,
+                                      std::vector<std::string> env = {}) const {
         std::vector<std::string> all{"--rcfile", rcfile(), "recover"};
         all.insert(all.end(), args.begin(), args.end());
         env.push_back("HOME=" + home_.string());
@@ -92,7 +92,7 @@ public:
         return out;
     }
 
-private:
+  private:
     fs::path home_;
     std::unique_ptr<Bootloader> sim_;
 };
@@ -110,9 +110,7 @@ Bytes pattern(size_t n, unsigned seed = 1) {
     return out;
 }
 
-void shell(const std::string& command) {
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-}
+void shell(const std::string& command) { ASSERT_EQ(std::system(command.c_str()), 0) << command; }
 
 std::string error_report(std::string outer, std::vector<std::string> causes) {
     std::string out = "Error: " + outer + "\n\nCaused by:\n";
@@ -169,7 +167,8 @@ TEST(RecoverE2e, AtmelFirmwareFromIntelHexAndTgx) {
         const auto bin = r.file("fw.bin", image);
         const auto hex = r.path("fw.hex");
         shell(fmt::format("objcopy -I binary -O ihex {} {}", bin.string(), hex.string()));
-        if (std::string(name) == "fw.tgx") shell(fmt::format("bzip2 -c {} > {}", hex.string(), r.path(name).string()));
+        if (std::string(name) == "fw.tgx")
+            shell(fmt::format("bzip2 -c {} > {}", hex.string(), r.path(name).string()));
         if (std::string(name) == "fw.HEX") fs::copy_file(hex, r.path(name));
         const auto res = r.run({"firmware", "KT276JA8", r.path(name).string()}, {"OSTREL_LOG=debug"});
         ASSERT_EQ(res.status, 0) << res.err;
@@ -178,7 +177,8 @@ TEST(RecoverE2e, AtmelFirmwareFromIntelHexAndTgx) {
         ASSERT_EQ(flash.size(), image.size());
         for (size_t i = 0; i < image.size(); ++i) EXPECT_EQ(flash.at(i), image[i]) << i;
         EXPECT_TRUE(r.sim().errors().empty());
-        EXPECT_NE(res.err.find(fmt::format("Recovering firmware \"{}\" via Atmel bootloader", r.path(name).string())),
+        EXPECT_NE(res.err.find(
+                      fmt::format("Recovering firmware \"{}\" via Atmel bootloader", r.path(name).string())),
                   std::string::npos);
         if (std::string(name) == "fw.tgx") {
             EXPECT_NE(res.err.find("Read "), std::string::npos);
@@ -195,13 +195,22 @@ TEST(RecoverE2e, ArgumentAndProfileFailuresComeBeforeThePort) {
         std::string report;
     };
     const Case cases[] = {
-        {{"firmware", "atmel", gbl}, error_report("Unable to load firmware via bootloader", {gbl + " is not a valid Atmel firmware file"})},
-        {{"firmware", "atmel", bare}, error_report("Unable to load firmware via bootloader", {bare + " is not a valid Atmel firmware file"})},
-        {{"firmware", "x", gbl}, error_report("Unable to load firmware via bootloader", {"Couldn't understand module x"})},
-        {{"enter", "mg", "--wait=-1"}, error_report("Unable to enter bootloader", {"invalid digit found in string"})},
-        {{"enter", "mg", "--wait="}, error_report("Unable to enter bootloader", {"cannot parse integer from empty string"})},
-        {{"erase-script", "mg", "-w", "10s"}, error_report("Unable to erase script via bootloader", {"invalid digit found in string"})},
-        {{"id", "mg", "-w", "65536"}, error_report("Unable to read device ID via bootloader", {"number too large to fit in target type"})},
+        {{"firmware", "atmel", gbl},
+         error_report("Unable to load firmware via bootloader",
+                      {gbl + " is not a valid Atmel firmware file"})},
+        {{"firmware", "atmel", bare},
+         error_report("Unable to load firmware via bootloader",
+                      {bare + " is not a valid Atmel firmware file"})},
+        {{"firmware", "x", gbl},
+         error_report("Unable to load firmware via bootloader", {"Couldn't understand module x"})},
+        {{"enter", "mg", "--wait=-1"},
+         error_report("Unable to enter bootloader", {"invalid digit found in string"})},
+        {{"enter", "mg", "--wait="},
+         error_report("Unable to enter bootloader", {"cannot parse integer from empty string"})},
+        {{"erase-script", "mg", "-w", "10s"},
+         error_report("Unable to erase script via bootloader", {"invalid digit found in string"})},
+        {{"id", "mg", "-w", "65536"},
+         error_report("Unable to read device ID via bootloader", {"number too large to fit in target type"})},
         {{"firmware", "mg", r.path("missing.gbl").string()},
          error_report("Unable to load firmware via bootloader", {"No such file or directory (os error 2)"})},
         {{"script", "atmel", r.path("missing.vrx").string()},
@@ -226,7 +235,8 @@ TEST(RecoverE2e, ArgumentAndProfileFailuresComeBeforeThePort) {
              {{"unbrick", "mg"}, "Unable to erase script via bootloader"}}) {
         const auto res = r.run(args);
         EXPECT_EQ(res.status, 1);
-        EXPECT_TRUE(ends_with_report(res.err, error_report(outer, {"Profile default has no serial device"}))) << res.err;
+        EXPECT_TRUE(ends_with_report(res.err, error_report(outer, {"Profile default has no serial device"})))
+            << res.err;
     }
 }
 
@@ -244,8 +254,8 @@ TEST(RecoverE2e, ScriptIntoAnAtmelModule) {
     const auto res = r.run({"script", "atmel", vrx.string()});
     ASSERT_EQ(res.status, 0) << res.err;
     ASSERT_TRUE(r.sim().wait_for("E"));
-    EXPECT_EQ(r.protocol(), (Events{"entry", "s", "I", "b", "A 0x0780", "B 128", "A 0x07C0", "B 128", "A 0x0800",
-                                    "B 44", "E"}));
+    EXPECT_EQ(r.protocol(), (Events{"entry", "s", "I", "b", "A 0x0780", "B 128", "A 0x07C0", "B 128",
+                                    "A 0x0800", "B 44", "E"}));
     const auto flash = r.sim().flash();
     for (size_t i = 0; i < image.size(); ++i) EXPECT_EQ(flash.at(0x0F00 + i), image[i]);
 
@@ -254,12 +264,14 @@ TEST(RecoverE2e, ScriptIntoAnAtmelModule) {
     const auto bad = mg.file("bad.vrx", pattern(40));
     auto fail = mg.run({"script", "mg", bad.string()});
     EXPECT_EQ(fail.status, 1);
-    EXPECT_NE(fail.err.find("Error: Unable to load script via bootloader\n\nCaused by:\n    0: io error"), std::string::npos)
+    EXPECT_NE(fail.err.find("Error: Unable to load script via bootloader\n\nCaused by:\n    0: io error"),
+              std::string::npos)
         << fail.err;
     const auto good = mg.file("good.vrx", vrx_of(mg, image));
     fail = mg.run({"script", "mg", good.string()});
-    EXPECT_TRUE(ends_with_report(fail.err, error_report("Unable to load script via bootloader",
-                                                        {"The MG bootloader cannot load a script; only Atmel modules take one"})))
+    EXPECT_TRUE(ends_with_report(
+        fail.err, error_report("Unable to load script via bootloader",
+                               {"The MG bootloader cannot load a script; only Atmel modules take one"})))
         << fail.err;
     EXPECT_TRUE(mg.sim().received().empty());
 }
@@ -275,10 +287,15 @@ TEST(RecoverE2e, EraseScriptDefaultNvparamsAndUnbrick) {
     const Case cases[] = {
         {"erase-script", true, {"entry", "CMD_ERASE_SCRIPT", "CMD_BOOT"}, {}},
         {"default-nvparam", true, {"entry", "CMD_DEFAULT_NV_PARAMS", "CMD_BOOT"}, {}},
-        {"unbrick", true, {"entry", "CMD_ERASE_SCRIPT", "CMD_BOOT", "entry", "CMD_DEFAULT_NV_PARAMS", "CMD_BOOT"}, {}},
+        {"unbrick",
+         true,
+         {"entry", "CMD_ERASE_SCRIPT", "CMD_BOOT", "entry", "CMD_DEFAULT_NV_PARAMS", "CMD_BOOT"},
+         {}},
         {"erase-script", false, {"entry", "s", "I", "A 0x0178", "B 10", "E"}, {'S'}},
         {"default-nvparam", false, {"entry", "s", "I", "A 0x0178", "B 10", "E"}, {'N'}},
-        {"unbrick", false, {"entry", "s", "I", "A 0x0178", "B 10", "E", "entry", "s", "I", "A 0x0178", "B 10", "E"},
+        {"unbrick",
+         false,
+         {"entry", "s", "I", "A 0x0178", "B 10", "E", "entry", "s", "I", "A 0x0178", "B 10", "E"},
          {'S', 'N'}},
     };
     for (const auto& c : cases) {
@@ -300,9 +317,11 @@ TEST(RecoverE2e, EraseScriptDefaultNvparamsAndUnbrick) {
             for (uint64_t a = 0x02F0; a < 0x02FA; ++a) block += static_cast<char>(flash.at(a));
             EXPECT_EQ(block, std::string(marker) + static_cast<char>(c.letters.back()) + "\xFF");
         }
-        const std::string info = c.subcommand == "default-nvparam" ? "Defaulting NVParams via {} bootloader"
-                                                                    : "Erasing Vornscript script via {} bootloader";
-        EXPECT_NE(res.err.find(fmt::format(fmt::runtime(info), c.mg ? "MG" : "Atmel")), std::string::npos) << res.err;
+        const std::string info = c.subcommand == "default-nvparam"
+                                     ? "Defaulting NVParams via {} bootloader"
+                                     : "Erasing Vornscript script via {} bootloader";
+        EXPECT_NE(res.err.find(fmt::format(fmt::runtime(info), c.mg ? "MG" : "Atmel")), std::string::npos)
+            << res.err;
     }
 }
 
@@ -339,19 +358,33 @@ TEST(RecoverE2e, BootloaderFailuresCarryTheInnerContext) {
     shell(fmt::format("objcopy -I binary -O ihex {} {}", bin, files.path("x.hex").string()));
     const auto hex = files.path("x.hex").string();
     std::vector<Case> cases;
-    cases.push_back({"mg transfer size", xfer, {"firmware", "mg", gbl}, "Unable to load firmware via bootloader",
-                     {"Unable to load firmware via MG bootloader", R"(Unexpected Reply, expected "OK", got "O\\0")"}});
-    cases.push_back({"atmel signature", sig, {"firmware", "atmel", hex}, "Unable to load firmware via bootloader",
-                     {"Unable to load firmware via Atmel bootloader", "Signature bytes do not match ATmega128RFA1"}});
+    cases.push_back(
+        {"mg transfer size",
+         xfer,
+         {"firmware", "mg", gbl},
+         "Unable to load firmware via bootloader",
+         {"Unable to load firmware via MG bootloader", R"(Unexpected Reply, expected "OK", got "O\\0")"}});
+    cases.push_back(
+        {"atmel signature",
+         sig,
+         {"firmware", "atmel", hex},
+         "Unable to load firmware via bootloader",
+         {"Unable to load firmware via Atmel bootloader", "Signature bytes do not match ATmega128RFA1"}});
     const auto right = vorn2proto::atmel_bootloader::block_sum(pattern(200));
     auto wrong = right;
     ++wrong[1];
-    cases.push_back({"atmel sums", sum, {"firmware", "atmel", hex}, "Unable to load firmware via bootloader",
+    cases.push_back({"atmel sums",
+                     sum,
+                     {"firmware", "atmel", hex},
+                     "Unable to load firmware via bootloader",
                      {"Unable to load firmware via Atmel bootloader",
                       fmt::format("Unexpected Reply, expected {}, got {}",
                                   vorn2proto::log::debug_quoted(vorn2proto::reset::escaped(right)),
                                   vorn2proto::log::debug_quoted(vorn2proto::reset::escaped(wrong)))}});
-    cases.push_back({"atmel enter", sig, {"enter", "atmel"}, "Unable to enter bootloader",
+    cases.push_back({"atmel enter",
+                     sig,
+                     {"enter", "atmel"},
+                     "Unable to enter bootloader",
                      {"Signature bytes do not match ATmega128RFA1"}});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -366,10 +399,12 @@ TEST(RecoverE2e, ResetOnAPseudoTerminalReportsTheMissingDtrLine) {
     Recover r;
     const auto res = r.run({"reset"}, {"OSTREL_LOG=debug"});
     EXPECT_EQ(res.status, 1);
-    EXPECT_TRUE(ends_with_report(res.err, error_report("Unable to reset node",
-                                                       {"SerialPort error", "Inappropriate ioctl for device"})))
+    EXPECT_TRUE(ends_with_report(
+        res.err,
+        error_report("Unable to reset node", {"SerialPort error", "Inappropriate ioctl for device"})))
         << res.err;
-    EXPECT_NE(res.err.find(fmt::format("Resetting Some(\"{}\") via DTR", r.sim().pty_path())), std::string::npos);
+    EXPECT_NE(res.err.find(fmt::format("Resetting Some(\"{}\") via DTR", r.sim().pty_path())),
+              std::string::npos);
     EXPECT_TRUE(r.sim().received().empty());
 }
 
@@ -393,7 +428,8 @@ TEST(RecoverE2e, WaitEndsOnItsTimeOutOrCtrlC) {
     Recover bad;
     res = bad.run({"wait", "mg", "--timeout", "x"});
     EXPECT_EQ(res.status, 1);
-    EXPECT_TRUE(ends_with_report(res.err, error_report("Unable to wait in bootloader", {"invalid digit found in string"})));
+    EXPECT_TRUE(ends_with_report(
+        res.err, error_report("Unable to wait in bootloader", {"invalid digit found in string"})));
     EXPECT_EQ(bad.protocol(), (Events{"entry"})) << "the module entered its bootloader first";
 
     Recover ctrl_c;
@@ -420,8 +456,9 @@ TEST(RecoverE2e, IdOfAnMgModule) {
     EXPECT_EQ(r.protocol(), (Events{"entry", "CMD_GET_UNIQUE_ID", "CMD_GET_UNIQUE_ID"}));
 
     res = r.run({"id", "atmel"});
-    EXPECT_TRUE(ends_with_report(res.err, error_report("Unable to read device ID via bootloader",
-                                                       {"The Atmel bootloader has no unique ID; only MG modules report one"})))
+    EXPECT_TRUE(ends_with_report(
+        res.err, error_report("Unable to read device ID via bootloader",
+                              {"The Atmel bootloader has no unique ID; only MG modules report one"})))
         << res.err;
 }
 
@@ -433,8 +470,8 @@ TEST(RecoverE2e, AnIdCutShortIsAnErrorNotZeros) {
     EXPECT_EQ(res.status, 1);
     EXPECT_EQ(res.out, "");
     EXPECT_TRUE(ends_with_report(res.err, error_report("Unable to read device ID via bootloader",
-                                                       {"Unable to read unique ID via MG bootloader", "IO error",
-                                                        "Operation timed out"})))
+                                                       {"Unable to read unique ID via MG bootloader",
+                                                        "IO error", "Operation timed out"})))
         << res.err;
 }
 
@@ -449,8 +486,8 @@ TEST(RecoverE2e, TheEntryStringAppearsOnStandardErrorInNoForm) {
     std::string upper_hex = vorn2proto::log::hex(bytes);
     std::ranges::transform(upper_hex, upper_hex.begin(), ::toupper);
     for (const auto& form : {std::string(entry), vorn2proto::log::hex(bytes), upper_hex,
-                             fmt::format("{}", fmt::join(bytes, ", ")), fmt::format("{}", fmt::join(bytes, ",")),
-                             std::string(entry.substr(0, 10))})
+                             fmt::format("{}", fmt::join(bytes, ", ")),
+                             fmt::format("{}", fmt::join(bytes, ",")), std::string(entry.substr(0, 10))})
         EXPECT_EQ(res.err.find(form), std::string::npos) << form;
 }
 

@@ -1,6 +1,7 @@
 #include "sim/bootloader.h"
 
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <poll.h>
 #include <pty.h>
 #include <termios.h>
@@ -9,8 +10,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-
-#include <fmt/format.h>
 
 #include "vorn2proto/arm_bootloader.h"
 #include "vorn2proto/atmel_bootloader.h"
@@ -37,9 +36,7 @@ const std::string UNIQUE_ID = "CMD_GET_UNIQUE_ID\n";
 
 std::vector<std::uint8_t> bytes(std::string_view s) { return {s.begin(), s.end()}; }
 
-std::string command_name(const std::string& line) {
-    return line.substr(0, line.find('\n'));
-}
+std::string command_name(const std::string& line) { return line.substr(0, line.find('\n')); }
 
 }  // namespace
 
@@ -136,13 +133,18 @@ void Bootloader::send(const std::vector<std::uint8_t>& out) {
 void Bootloader::answer(const std::string& command, std::vector<std::uint8_t> reply) {
     const auto fault = config_.faults.replies.find(command);
     switch (fault == config_.faults.replies.end() ? Reply::Normal : fault->second) {
-        case Reply::Normal: break;
-        case Reply::Silent: return;
+        case Reply::Normal:
+            break;
+        case Reply::Silent:
+            return;
         case Reply::Wrong: {
             const auto right = reply;
-            if (reply == bytes("OK")) reply = bytes("NO");
-            else if (reply == std::vector<std::uint8_t>{ACK}) reply = {NAK};
-            else std::ranges::reverse(reply);
+            if (reply == bytes("OK"))
+                reply = bytes("NO");
+            else if (reply == std::vector<std::uint8_t>{ACK})
+                reply = {NAK};
+            else
+                std::ranges::reverse(reply);
             if (reply == right)
                 for (auto& b : reply) b = static_cast<std::uint8_t>(b ^ 0x5A);
             break;
@@ -210,7 +212,8 @@ void Bootloader::left_bootloader() {
 
 void Bootloader::handle(std::uint8_t byte) {
     switch (state_) {
-        case State::Running: return;
+        case State::Running:
+            return;
         case State::Asking:
             if (config_.kind == BootloaderKind::Atmel) {
                 if (byte == ATMEL_ENTRY) {
@@ -224,7 +227,8 @@ void Bootloader::handle(std::uint8_t byte) {
             }
             pending_.push_back(byte);
             if (pending_.size() < vorn2proto::arm_bootloader::entry_access_string().size()) return;
-            if (std::string(pending_.begin(), pending_.end()) == vorn2proto::arm_bootloader::entry_access_string()) {
+            if (std::string(pending_.begin(), pending_.end()) ==
+                vorn2proto::arm_bootloader::entry_access_string()) {
                 event("entry");
                 state_ = State::Bootloader;
             } else {
@@ -235,8 +239,10 @@ void Bootloader::handle(std::uint8_t byte) {
             return;
         case State::Bootloader:
         case State::Xmodem:
-            if (config_.kind == BootloaderKind::MG) handle_mg(byte);
-            else handle_atmel(byte);
+            if (config_.kind == BootloaderKind::MG)
+                handle_mg(byte);
+            else
+                handle_atmel(byte);
     }
 }
 
@@ -325,13 +331,21 @@ void Bootloader::handle_atmel(std::uint8_t byte) {
     pending_.push_back(byte);
     const auto& p = pending_;
     switch (p[0]) {
-        case 's': event("s"); answer("s", config_.signature); break;
-        case 'I': event("I"); answer("I", config_.version); break;
+        case 's':
+            event("s");
+            answer("s", config_.signature);
+            break;
+        case 'I':
+            event("I");
+            answer("I", config_.version);
+            break;
         case 'b':
             event("b");
-            answer("b", config_.block_mode ? std::vector<std::uint8_t>{'Y', static_cast<std::uint8_t>(config_.block_size >> 8),
-                                                                       static_cast<std::uint8_t>(config_.block_size)}
-                                           : std::vector<std::uint8_t>{'N', 0, 0});
+            answer("b",
+                   config_.block_mode
+                       ? std::vector<std::uint8_t>{'Y', static_cast<std::uint8_t>(config_.block_size >> 8),
+                                                   static_cast<std::uint8_t>(config_.block_size)}
+                       : std::vector<std::uint8_t>{'N', 0, 0});
             break;
         case 'E':
             event("E");
@@ -350,7 +364,8 @@ void Bootloader::handle_atmel(std::uint8_t byte) {
             if (p.size() < 4 + length) return;
             if (p[3] != 'F') error(fmt::format("block load of memory {}", p[3]));
             if (length % 2) error(fmt::format("block load of odd length {}", length));
-            if (length > config_.block_size) error(fmt::format("block load of {} bytes, more than the block size", length));
+            if (length > config_.block_size)
+                error(fmt::format("block load of {} bytes, more than the block size", length));
             std::uint16_t sum = 0;
             {
                 std::lock_guard lock(mu_);
@@ -367,7 +382,8 @@ void Bootloader::handle_atmel(std::uint8_t byte) {
             answer("B", {static_cast<std::uint8_t>(sum >> 8), static_cast<std::uint8_t>(sum)});
             break;
         }
-        default: error(fmt::format("unknown command {}", p[0]));
+        default:
+            error(fmt::format("unknown command {}", p[0]));
     }
     pending_.clear();
 }

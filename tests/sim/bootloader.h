@@ -55,7 +55,7 @@ struct BootloaderConfig {
 };
 
 class Bootloader {
-public:
+  public:
     static std::expected<std::unique_ptr<Bootloader>, std::string> start(BootloaderConfig config);
     ~Bootloader();
     Bootloader(const Bootloader&) = delete;
@@ -80,9 +80,10 @@ public:
     // Atmel: every flash byte written, by byte address.
     std::map<std::uint64_t, std::uint8_t> flash() const;
     // Waits until the events hold `event` (or the time-out passes).
-    bool wait_for(const std::string& event, std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
+    bool wait_for(const std::string& event,
+                  std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
 
-private:
+  private:
     explicit Bootloader(BootloaderConfig config) : config_(std::move(config)) {}
     void run();
     void handle(std::uint8_t byte);

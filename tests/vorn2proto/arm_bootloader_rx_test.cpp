@@ -44,8 +44,10 @@ struct Pty {
     void write(const Bytes& b) const {
         for (size_t done = 0; done < b.size();) {
             const ssize_t n = ::write(master, b.data() + done, b.size() - done);
-            if (n > 0) done += size_t(n);
-            else std::this_thread::sleep_for(1ms);
+            if (n > 0)
+                done += size_t(n);
+            else
+                std::this_thread::sleep_for(1ms);
         }
     }
 };
@@ -56,7 +58,7 @@ struct Pty {
 // the EOT itself and lets rx finish on its own (its exit status tells whether
 // it accepted the transfer). Then it answers CMD_BOOT.
 class Relay {
-public:
+  public:
     explicit Relay(std::string file) : file_(std::move(file)) {
         thread_ = std::thread([this] { run(); });
     }
@@ -78,7 +80,7 @@ public:
     }
     std::atomic<bool> booted{false};
 
-private:
+  private:
     void start_rx() {
         rx_pty_ = std::make_unique<Pty>();
         const pid_t pid = ::fork();
@@ -121,8 +123,10 @@ private:
                 const uint8_t b = buf[i];
                 if (phase == Upload) {
                     rx_pty_->write({b});
-                    if (block_left > 0) --block_left;
-                    else if (b == SOH) block_left = BLOCK_SIZE - 1;
+                    if (block_left > 0)
+                        --block_left;
+                    else if (b == SOH)
+                        block_left = BLOCK_SIZE - 1;
                     else if (b == EOT) {
                         phase = Commands;
                         tool_.write({ACK});
@@ -137,7 +141,7 @@ private:
                         pending.clear();
                     }
                 } else if (text.starts_with(CMD_SET_XFER_SIZE) ? text.size() == CMD_SET_XFER_SIZE.size() + 4
-                                                                : b == '\n') {
+                                                               : b == '\n') {
                     pending.clear();
                     if (text == CMD_UPLOAD_GBL) {
                         phase = Upload;

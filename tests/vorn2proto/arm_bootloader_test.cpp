@@ -74,7 +74,8 @@ TEST(ArmBootloader, LoadsTheImageByteForByte) {
         ASSERT_TRUE(firmware(sim->pty_path(), image, 10, t.platform)) << length;
         ASSERT_TRUE(sim->wait_for("CMD_BOOT"));
 
-        std::vector<std::string> expected = {"entry", fmt::format("CMD_SET_XFER_SIZE {}", length), "CMD_UPLOAD_GBL"};
+        std::vector<std::string> expected = {"entry", fmt::format("CMD_SET_XFER_SIZE {}", length),
+                                             "CMD_UPLOAD_GBL"};
         Bytes wire = text(entry_access_string());
         const auto size = transfer_size_command(static_cast<uint32_t>(length));
         wire.insert(wire.end(), size.begin(), size.end());
@@ -82,8 +83,9 @@ TEST(ArmBootloader, LoadsTheImageByteForByte) {
         std::vector<uint64_t> positions;
         for (size_t offset = 0, n = 1; offset < length; offset += 128, ++n) {
             expected.push_back(fmt::format("block {}", n));
-            const auto block = xmodem_block(static_cast<uint8_t>(n),
-                                            std::span(image).subspan(offset, std::min<size_t>(128, length - offset)));
+            const auto block =
+                xmodem_block(static_cast<uint8_t>(n),
+                             std::span(image).subspan(offset, std::min<size_t>(128, length - offset)));
             wire.insert(wire.end(), block.begin(), block.end());
             positions.push_back(offset);
         }
@@ -98,7 +100,8 @@ TEST(ArmBootloader, LoadsTheImageByteForByte) {
         EXPECT_TRUE(t.dtr.empty()) << "a module that asks is not reset";
         EXPECT_EQ(t.bar.length, length);
         EXPECT_EQ(t.bar.positions, positions);
-        EXPECT_EQ(t.bar.messages, (std::vector<std::string>{"Loading image...", "Booting...", "Firmware load complete."}));
+        EXPECT_EQ(t.bar.messages,
+                  (std::vector<std::string>{"Loading image...", "Booting...", "Firmware load complete."}));
         EXPECT_TRUE(t.bar.finished);
     }
 }
@@ -111,7 +114,8 @@ TEST(ArmBootloader, BlockNumbersWrapPast255) {
     const auto events = protocol(*sim);
     const auto at = std::ranges::find(events, "block 255");
     ASSERT_NE(at, events.end());
-    EXPECT_EQ((std::vector<std::string>(at, at + 4)), (std::vector<std::string>{"block 255", "block 0", "block 1", "block 2"}));
+    EXPECT_EQ((std::vector<std::string>(at, at + 4)),
+              (std::vector<std::string>{"block 255", "block 0", "block 1", "block 2"}));
     EXPECT_TRUE(sim->errors().empty());
     EXPECT_EQ(sim->image(), image);
 }
@@ -124,7 +128,8 @@ TEST(ArmBootloader, AWrongOrMissingReplyEndsTheLoad) {
         std::string last_event;
     };
     const Case cases[] = {
-        {"CMD_SET_XFER_SIZE", Reply::Wrong, R"(Unexpected Reply, expected "OK", got "NO")", "CMD_SET_XFER_SIZE 300"},
+        {"CMD_SET_XFER_SIZE", Reply::Wrong, R"(Unexpected Reply, expected "OK", got "NO")",
+         "CMD_SET_XFER_SIZE 300"},
         {"CMD_UPLOAD_GBL", Reply::Short, R"(Unexpected Reply, expected "C", got "\\0")", "CMD_UPLOAD_GBL"},
         {"block", Reply::Silent, R"(Unexpected Reply, expected "\\x06", got "\\0")", "block 1"},
         {"EOT", Reply::Wrong, R"(Unexpected Reply, expected "\\x06", got "\\x15")", "EOT"},
@@ -160,7 +165,8 @@ TEST(ArmBootloader, ResetsAModuleThatDoesNotAskThenAnswersItsRequest) {
     EXPECT_EQ(protocol(*sim), (std::vector<std::string>{"reset", "entry"}));
     EXPECT_EQ(sim->received(), text(entry_access_string()));
     const auto msgs = logs.messages();
-    EXPECT_NE(std::ranges::find(msgs, fmt::format("Resetting Some(\"{}\") via DTR", sim->pty_path())), msgs.end());
+    EXPECT_NE(std::ranges::find(msgs, fmt::format("Resetting Some(\"{}\") via DTR", sim->pty_path())),
+              msgs.end());
     EXPECT_NE(std::ranges::find(msgs, "Read: [249]"), msgs.end());
     EXPECT_NE(std::ranges::find(msgs, "Got Bootloader Request!"), msgs.end());
 }
@@ -188,7 +194,10 @@ TEST(ArmBootloader, AModuleThatNeverAsksOrCannotBeReset) {
     const Case cases[] = {
         {"silent", true, std::nullopt, false, {"IO error", "Operation timed out"}},
         {"wrong byte", false, 0x55, false, {"No Bootloader request"}},
-        {"no DTR", true, std::nullopt, true,
+        {"no DTR",
+         true,
+         std::nullopt,
+         true,
          {"Reset error", "SerialPort error", "Inappropriate ioctl for device"}},
     };
     for (const auto& c : cases) {
@@ -215,7 +224,8 @@ TEST(ArmBootloader, PortAndBarFailuresComeFirst) {
     EXPECT_EQ(chain(r.error()), (std::vector<std::string>{"SerialPort error", "No such file or directory"}));
 
     auto sim = start();
-    t.platform.make_bar = [](uint64_t, std::string) -> std::expected<std::unique_ptr<reset::ByteBar>, std::string> {
+    t.platform.make_bar = [](uint64_t,
+                             std::string) -> std::expected<std::unique_ptr<reset::ByteBar>, std::string> {
         return std::unexpected("bad template");
     };
     r = firmware(sim->pty_path(), image_of(10), 10, t.platform);
@@ -231,11 +241,12 @@ TEST(ArmBootloader, TheEntryStringReachesNoLogRecord) {
     ASSERT_TRUE(firmware(sim->pty_path(), image_of(200), 10, t.platform));
     const auto entry = entry_access_string();
     const auto bytes = text(entry);
-    const std::string forms[] = {std::string(entry), log::hex(bytes), fmt::format("{}", fmt::join(bytes, ", ")),
-                                 std::string(entry.substr(0, 8))};
+    const std::string forms[] = {std::string(entry), log::hex(bytes),
+                                 fmt::format("{}", fmt::join(bytes, ", ")), std::string(entry.substr(0, 8))};
     ASSERT_FALSE(logs.records().empty());
     for (const auto& record : logs.records())
-        for (const auto& form : forms) EXPECT_EQ(record.message.find(form), std::string::npos) << record.message;
+        for (const auto& form : forms)
+            EXPECT_EQ(record.message.find(form), std::string::npos) << record.message;
 }
 
 }  // namespace

@@ -63,7 +63,10 @@ TEST(AtmelBootloader, CutsTheMapIntoWordAlignedBlocks) {
     ByteMap two{{0x0000, 0xA0}, {0x0003, 0xA3}};
     const Case cases[] = {
         {"two full blocks", map_of(0, 0x200), 256, {{0x000, 256}, {0x100, 256}}},
-        {"four smaller ones", map_of(0, 0x200), 128, {{0x000, 128}, {0x080, 128}, {0x100, 128}, {0x180, 128}}},
+        {"four smaller ones",
+         map_of(0, 0x200),
+         128,
+         {{0x000, 128}, {0x080, 128}, {0x100, 128}, {0x180, 128}}},
         {"a hole filled", two, 256, {{0x0000, 4}}},
         {"low start from 0", map_of(0x10, 0x11), 256, {{0x0000, 17}}},
         {"high start at the byte", map_of(0x300, 0x301), 256, {{0x0300, 1}}},
@@ -98,8 +101,8 @@ TEST(AtmelBootloader, LoadsFirmwareByteForByte) {
     ASSERT_TRUE(firmware(sim->pty_path(), map, 10, t.platform));
     ASSERT_TRUE(sim->wait_for("E"));
 
-    EXPECT_EQ(protocol(*sim), (Events{"entry", "s", "I", "b", "A 0x0000", "B 128", "A 0x0040", "B 128", "A 0x0080",
-                                      "B 48", "A 0x0180", "B 2", "E"}));
+    EXPECT_EQ(protocol(*sim), (Events{"entry", "s", "I", "b", "A 0x0000", "B 128", "A 0x0040", "B 128",
+                                      "A 0x0080", "B 48", "A 0x0180", "B 2", "E"}));
     EXPECT_TRUE(sim->errors().empty()) << sim->errors().front();
     const auto flash = sim->flash();
     for (const auto& [address, byte] : map) EXPECT_EQ(flash.at(address), byte) << address;
@@ -109,7 +112,8 @@ TEST(AtmelBootloader, LoadsFirmwareByteForByte) {
     const auto wire = sim->received();
     const Bytes start{0xF6, 's', 'I', 'b', 'A', 0x00, 0x00, 'B', 0x00, 0x80, 'F', 0x01, 0x0E};
     EXPECT_EQ(Bytes(wire.begin(), wire.begin() + start.size()), start);
-    EXPECT_EQ(t.bar.messages, (std::vector<std::string>{"Loading image...", "Booting...", "Firmware load complete."}));
+    EXPECT_EQ(t.bar.messages,
+              (std::vector<std::string>{"Loading image...", "Booting...", "Firmware load complete."}));
     EXPECT_EQ(t.bar.length, map.size());
     EXPECT_EQ(t.bar.positions, (std::vector<uint64_t>{128, 256, 304, 306}));
     EXPECT_TRUE(t.bar.finished);
@@ -124,11 +128,12 @@ TEST(AtmelBootloader, LoadsAScriptAboveItsFixedAddress) {
     for (size_t i = 0; i < script.size(); ++i) script[i] = static_cast<uint8_t>(i ^ 0x5A);
     ASSERT_TRUE(load_script(sim->pty_path(), script, 10, t.platform));
     ASSERT_TRUE(sim->wait_for("E"));
-    EXPECT_EQ(protocol(*sim), (Events{"entry", "s", "I", "b", "A 0x0780", "B 128", "A 0x07C0", "B 128", "A 0x0800",
-                                      "B 44", "E"}));
+    EXPECT_EQ(protocol(*sim), (Events{"entry", "s", "I", "b", "A 0x0780", "B 128", "A 0x07C0", "B 128",
+                                      "A 0x0800", "B 44", "E"}));
     const auto flash = sim->flash();
     for (size_t i = 0; i < script.size(); ++i) EXPECT_EQ(flash.at(0x0F00 + i), script[i]);
-    EXPECT_EQ(t.bar.messages, (std::vector<std::string>{"Loading script...", "Booting...", "Script load complete."}));
+    EXPECT_EQ(t.bar.messages,
+              (std::vector<std::string>{"Loading script...", "Booting...", "Script load complete."}));
 }
 
 TEST(AtmelBootloader, AWrongSumIsRetriedUpToFiveTimes) {
@@ -164,17 +169,32 @@ TEST(AtmelBootloader, ValidationAndExchangeFailures) {
         std::string last_event;
     };
     const Case cases[] = {
-        {"reversed signature", [](auto& c) { c.signature = {0x1E, 0x97, 0x04}; },
-         {"Signature bytes do not match ATmega128RFA1"}, "s"},
-        {"silent signature", [](auto& c) { c.faults.replies["s"] = Reply::Silent; },
-         {"Signature bytes do not match ATmega128RFA1"}, "s"},
-        {"version 2", [](auto& c) { c.version = {0x02, 0x01, 0x01}; }, {"Unexpected bootloader version"}, "I"},
+        {"reversed signature",
+         [](auto& c) {
+             c.signature = {0x1E, 0x97, 0x04};
+         },
+         {"Signature bytes do not match ATmega128RFA1"},
+         "s"},
+        {"silent signature",
+         [](auto& c) { c.faults.replies["s"] = Reply::Silent; },
+         {"Signature bytes do not match ATmega128RFA1"},
+         "s"},
+        {"version 2",
+         [](auto& c) {
+             c.version = {0x02, 0x01, 0x01};
+         },
+         {"Unexpected bootloader version"},
+         "I"},
         {"no block mode", [](auto& c) { c.block_mode = false; }, {"Device does not support block mode"}, "b"},
         {"block size 0", [](auto& c) { c.block_size = 0; }, {"Device does not support block mode"}, "b"},
-        {"set address answered wrongly", [](auto& c) { c.faults.replies["A"] = Reply::Wrong; },
-         {R"(Unexpected Reply, expected "\\r", got "W")"}, "A 0x0000"},
-        {"leave cut short", [](auto& c) { c.faults.replies["E"] = Reply::Short; },
-         {R"(Unexpected Reply, expected "\\r", got "\\0")"}, "E"},
+        {"set address answered wrongly",
+         [](auto& c) { c.faults.replies["A"] = Reply::Wrong; },
+         {R"(Unexpected Reply, expected "\\r", got "W")"},
+         "A 0x0000"},
+        {"leave cut short",
+         [](auto& c) { c.faults.replies["E"] = Reply::Short; },
+         {R"(Unexpected Reply, expected "\\r", got "\\0")"},
+         "E"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -32,7 +32,8 @@ struct ControlTransfer {
 struct FakeUsbSpec {
     uint8_t bus = 1;
     uint8_t address = 4;
-    reset::UsbDescriptor descriptor{.vendor_id = 0x0403, .product_id = 0x6001, .product_index = 2, .serial_index = 3};
+    reset::UsbDescriptor descriptor{
+        .vendor_id = 0x0403, .product_id = 0x6001, .product_index = 2, .serial_index = 3};
     std::string product = "QUILLON GLAVER REVB MOD";
     std::string serial = "A1B2";
     std::vector<uint16_t> languages = {0x0409};
@@ -41,7 +42,7 @@ struct FakeUsbSpec {
 };
 
 class FakeUsb final : public reset::UsbBackend {
-public:
+  public:
     std::vector<FakeUsbSpec> specs;
     std::optional<int> list_failure;
     std::vector<ControlTransfer> transfers;  // every control transfer, in order
@@ -55,7 +56,7 @@ public:
         return out;
     }
 
-private:
+  private:
     struct Handle final : reset::UsbHandle {
         Handle(FakeUsb& usb, const FakeUsbSpec& spec) : usb(usb), spec(spec) {}
         std::expected<std::string, reset::UsbError> string_ascii(uint8_t index) override {
@@ -63,8 +64,9 @@ private:
             return std::unexpected(reset::UsbError(reset::UsbError::IO));
         }
         std::expected<std::vector<uint8_t>, reset::UsbError> control_in(uint8_t type, uint8_t request,
-                                                                         uint16_t value, uint16_t index, uint16_t,
-                                                                         std::chrono::milliseconds) override {
+                                                                        uint16_t value, uint16_t index,
+                                                                        uint16_t,
+                                                                        std::chrono::milliseconds) override {
             usb.transfers.push_back({type, request, value, index});
             std::vector<uint8_t> d{0, 3};
             if (value == 0x0300) {
@@ -89,7 +91,9 @@ private:
         ~Device() override { ++usb.released; }
         uint8_t bus_number() const override { return spec.bus; }
         uint8_t address() const override { return spec.address; }
-        std::expected<reset::UsbDescriptor, reset::UsbError> descriptor() const override { return spec.descriptor; }
+        std::expected<reset::UsbDescriptor, reset::UsbError> descriptor() const override {
+            return spec.descriptor;
+        }
         std::expected<std::unique_ptr<reset::UsbHandle>, reset::UsbError> open() override {
             ++usb.opens;
             if (!spec.opens) return std::unexpected(reset::UsbError(-3));
@@ -103,8 +107,9 @@ private:
 // Delegates to a real port, except that DTR is only recorded: a pulse (off,
 // then on) calls `on_pulse`, as a real module restarts on its reset line.
 class PulsingPort final : public reset::ModulePort {
-public:
-    PulsingPort(std::unique_ptr<reset::ModulePort> inner, std::vector<bool>& dtr, std::function<void()> on_pulse)
+  public:
+    PulsingPort(std::unique_ptr<reset::ModulePort> inner, std::vector<bool>& dtr,
+                std::function<void()> on_pulse)
         : inner_(std::move(inner)), dtr_(dtr), on_pulse_(std::move(on_pulse)) {}
     std::optional<std::string> name() const override { return inner_->name(); }
     std::expected<void, serial::PortError> set_dtr(bool on) override {
@@ -116,11 +121,13 @@ public:
         return inner_->set_timeout(t);
     }
     std::expected<size_t, serial::IoError> read(std::span<uint8_t> buf) override { return inner_->read(buf); }
-    std::expected<void, serial::IoError> write_all(std::span<const uint8_t> b) override { return inner_->write_all(b); }
+    std::expected<void, serial::IoError> write_all(std::span<const uint8_t> b) override {
+        return inner_->write_all(b);
+    }
     std::expected<void, serial::IoError> flush() override { return inner_->flush(); }
     std::expected<void, serial::PortError> discard_buffers() override { return inner_->discard_buffers(); }
 
-private:
+  private:
     std::unique_ptr<reset::ModulePort> inner_;
     std::vector<bool>& dtr_;
     std::function<void()> on_pulse_;
@@ -143,7 +150,7 @@ struct RecordingBar final : reset::ByteBar {
 };
 
 class TempDir {
-public:
+  public:
     TempDir() {
         std::string pattern = (std::filesystem::temp_directory_path() / "ostrel-reset-XXXXXX").string();
         if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp");
@@ -155,7 +162,7 @@ public:
     }
     const std::filesystem::path& path() const { return path_; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
@@ -186,8 +193,9 @@ struct TestPlatform {
                 if (on_pulse) on_pulse();
             });
         };
-        platform.make_bar = [this](uint64_t length, std::string message)
-            -> std::expected<std::unique_ptr<reset::ByteBar>, std::string> {
+        platform.make_bar =
+            [this](uint64_t length,
+                   std::string message) -> std::expected<std::unique_ptr<reset::ByteBar>, std::string> {
             bar = {};
             bar.length = length;
             bar.messages.push_back(std::move(message));

@@ -31,7 +31,7 @@ struct FakePort final : Port {
 };
 
 class TestbedHack {
-public:
+  public:
     explicit TestbedHack(const char* value) { ::setenv("ENABLE_TESTBED_FTDI_RESET_HACK", value, 1); }
     ~TestbedHack() { ::unsetenv("ENABLE_TESTBED_FTDI_RESET_HACK"); }
 };
@@ -50,7 +50,8 @@ std::string contents(const fs::path& path) {
 const std::vector<ControlTransfer> CBUS0_PULSE = {{0x40, 0x0B, 0x2010, 0}, {0x40, 0x0B, 0x2011, 0}};
 const std::vector<bool> DTR_PULSE = {false, true};
 
-bool vendor_requests_only(const std::vector<ControlTransfer>& transfers, const std::vector<ControlTransfer>& want) {
+bool vendor_requests_only(const std::vector<ControlTransfer>& transfers,
+                          const std::vector<ControlTransfer>& want) {
     std::vector<ControlTransfer> vendor;
     for (const auto& t : transfers)
         if (t.request_type == 0x40) vendor.push_back(t);
@@ -106,7 +107,8 @@ TEST(Reset, FallsThroughToDtrWhenTheOtherWaysFail) {
         std::function<void(testing::TestPlatform&, FakePort&)> setup;
     };
     const Case cases[] = {
-        {"gateway port without marker files", [](auto& t, auto& port) { port.path = touch(t.platform.layout.gateway_port); }},
+        {"gateway port without marker files",
+         [](auto& t, auto& port) { port.path = touch(t.platform.layout.gateway_port); }},
         {"gpio file cannot be opened",
          [](auto& t, auto& port) {
              port.path = touch(t.platform.layout.gateway_port);
@@ -130,8 +132,9 @@ TEST(Reset, FallsThroughToDtrWhenTheOtherWaysFail) {
         ASSERT_TRUE(reset(port, t.platform));
         EXPECT_EQ(port.dtr, DTR_PULSE);
         EXPECT_TRUE(t.usb.transfers.empty());
-        EXPECT_EQ(logs.messages().back(),
-                  port.path ? fmt::format("Resetting Some(\"{}\") via DTR", *port.path) : "Resetting None via DTR");
+        EXPECT_EQ(logs.messages().back(), port.path
+                                              ? fmt::format("Resetting Some(\"{}\") via DTR", *port.path)
+                                              : "Resetting None via DTR");
     }
 }
 
@@ -145,19 +148,30 @@ TEST(Reset, OnlyAdmittedAdaptersCarryingThePortGetVendorRequests) {
     };
     const Case cases[] = {
         {"the adapter's own product", nullptr, [](auto&) {}, "tty.usbserial-A1B2", true},
-        {"maker and feature", nullptr, [](auto& d) { d.product = "Quillon FT232R CBUS0 Reset"; }, "tty.usbserial-A1B2", true},
-        {"feature before maker", nullptr, [](auto& d) { d.product = "CBUS0 Reset by Quillon"; }, "tty.usbserial-A1B2", true},
+        {"maker and feature", nullptr, [](auto& d) { d.product = "Quillon FT232R CBUS0 Reset"; },
+         "tty.usbserial-A1B2", true},
+        {"feature before maker", nullptr, [](auto& d) { d.product = "CBUS0 Reset by Quillon"; },
+         "tty.usbserial-A1B2", true},
         {"maker alone", nullptr, [](auto& d) { d.product = "Quillon"; }, "tty.usbserial-A1B2", false},
-        {"other case", nullptr, [](auto& d) { d.product = "quillon cbus0 reset"; }, "tty.usbserial-A1B2", false},
-        {"other product id", nullptr, [](auto& d) { d.descriptor.product_id = 0x6015; }, "tty.usbserial-A1B2", false},
-        {"no product string", nullptr, [](auto& d) { d.descriptor.product_index = 0; }, "tty.usbserial-A1B2", false},
+        {"other case", nullptr, [](auto& d) { d.product = "quillon cbus0 reset"; }, "tty.usbserial-A1B2",
+         false},
+        {"other product id", nullptr, [](auto& d) { d.descriptor.product_id = 0x6015; }, "tty.usbserial-A1B2",
+         false},
+        {"no product string", nullptr, [](auto& d) { d.descriptor.product_index = 0; }, "tty.usbserial-A1B2",
+         false},
         {"serial in another case", nullptr, [](auto&) {}, "tty.usbserial-a1b2", false},
         {"testbed switch admits any device", "Y",
-         [](auto& d) { d.descriptor.vendor_id = 0x1234; d.product = "Anything"; }, "tty.usbserial-A1B2", true},
-        {"lower-case switch does not", "y", [](auto& d) { d.descriptor.vendor_id = 0x1234; }, "tty.usbserial-A1B2", false},
+         [](auto& d) {
+             d.descriptor.vendor_id = 0x1234;
+             d.product = "Anything";
+         },
+         "tty.usbserial-A1B2", true},
+        {"lower-case switch does not", "y", [](auto& d) { d.descriptor.vendor_id = 0x1234; },
+         "tty.usbserial-A1B2", false},
         {"switch does not skip the port match", "Y", [](auto&) {}, "tty.usbserial-ZZZZ", false},
         {"empty language list", nullptr, [](auto& d) { d.languages.clear(); }, "tty.usbserial-A1B2", false},
-        {"no serial number", nullptr, [](auto& d) { d.descriptor.serial_index = 0; }, "tty.usbserial-A1B2", false},
+        {"no serial number", nullptr, [](auto& d) { d.descriptor.serial_index = 0; }, "tty.usbserial-A1B2",
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -171,7 +185,8 @@ TEST(Reset, OnlyAdmittedAdaptersCarryingThePortGetVendorRequests) {
         port.path = touch(t.dir.path() / "dev" / c.port_file);
         const auto start = t.clock.now();
         ASSERT_TRUE(reset(port, t.platform));
-        EXPECT_TRUE(vendor_requests_only(t.usb.transfers, c.cbus0 ? CBUS0_PULSE : std::vector<ControlTransfer>{}));
+        EXPECT_TRUE(
+            vendor_requests_only(t.usb.transfers, c.cbus0 ? CBUS0_PULSE : std::vector<ControlTransfer>{}));
         EXPECT_EQ(port.dtr, c.cbus0 ? std::vector<bool>{} : DTR_PULSE);
         EXPECT_EQ(t.clock.now() - start, 200ms);
         EXPECT_EQ(t.usb.released, 1) << "every listed device is released";
@@ -211,7 +226,8 @@ TEST(Reset, OnLinuxTheAdapterIsTheUsbDeviceTheTtyHangsBelow) {
         spec.product = c.product;
         t.usb.specs = {spec};
         ASSERT_TRUE(reset(port, t.platform));
-        EXPECT_TRUE(vendor_requests_only(t.usb.transfers, c.cbus0 ? CBUS0_PULSE : std::vector<ControlTransfer>{}));
+        EXPECT_TRUE(
+            vendor_requests_only(t.usb.transfers, c.cbus0 ? CBUS0_PULSE : std::vector<ControlTransfer>{}));
         EXPECT_EQ(port.dtr, c.cbus0 ? std::vector<bool>{} : DTR_PULSE);
         if (c.product != "QUILLON GLAVER REVB MOD") {
             EXPECT_TRUE(t.usb.transfers.empty()) << "nothing reaches it";
@@ -283,7 +299,8 @@ TEST(Reset, TheRealUsbBackEndFallsThroughToDtrOnThisMachine) {
 }
 
 TEST(Reset, EscapedFormOfBytes) {
-    const std::vector<uint8_t> bytes = {0x00, '\t', '\n', '\r', '\\', ' ', 'O', 'K', '[', ']', 0x7F, 0xC3, 0xA9, 0xFF, 0x06};
+    const std::vector<uint8_t> bytes = {0x00, '\t', '\n', '\r', '\\', ' ',  'O', 'K',
+                                        '[',  ']',  0x7F, 0xC3, 0xA9, 0xFF, 0x06};
     EXPECT_EQ(escaped(bytes), "\\0\\t\\n\\r\\\\\\x20OK[]\\x7F\xC3\xA9\\xFF\\x06");
 }
 
