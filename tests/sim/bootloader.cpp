@@ -29,7 +29,7 @@ constexpr std::uint8_t NAK = 0x15;
 constexpr std::uint8_t CR = 0x0D;
 constexpr std::size_t XMODEM_BLOCK = 133;
 constexpr std::size_t MAX_LINE = 64;
-constexpr auto SETTLE = 20ms;  // after the port opens, before the first request
+constexpr auto SETTLE = 5ms;  // after the port opens, before the first request
 
 const std::string XFER = "CMD_SET_XFER_SIZE\n";
 const std::string UNIQUE_ID = "CMD_GET_UNIQUE_ID\n";

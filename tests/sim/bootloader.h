@@ -45,7 +45,7 @@ struct BootloaderConfig {
     // restarts into its bootloader and asks again (a module whose firmware
     // does not start), so that a second operation needs no reset.
     bool returns_to_bootloader = false;
-    std::chrono::milliseconds request_interval{200};
+    std::chrono::milliseconds request_interval{50};
     std::vector<std::uint8_t> unique_id = {0x00, 0x0b, 0x57, 0xff, 0xfe, 0x12, 0x34, 0x56};
     std::vector<std::uint8_t> signature = {0x04, 0x97, 0x1E};
     std::vector<std::uint8_t> version = {0x01, 0x00, 0x00};

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <deque>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -52,14 +53,17 @@ struct Pty {
     }
 };
 
-// Plays the MG bootloader up to CMD_UPLOAD_GBL, then starts rx and relays
-// the XMODEM blocks and rx's answers both ways. rx takes a second to accept
-// an EOT, far longer than the bootloader's answer may take: the relay answers
-// the EOT itself and lets rx finish on its own (its exit status tells whether
-// it accepted the transfer). Then it answers CMD_BOOT.
+// Plays the MG bootloader's request, entry and text commands and answers
+// every XMODEM block and the EOT at once, as the bootloader does, while it
+// hands the blocks on to rx, started beforehand, one at a time as rx asks
+// for them (rx drops what arrives before it asks). rx checks each block (its
+// number, complement and CRC) and cancels on a bad one, so its exit status
+// and the file it writes judge the upload; its answers do not reach the tool,
+// since a loaded machine can make them later than the tool waits.
 class Relay {
   public:
     explicit Relay(std::string file) : file_(std::move(file)) {
+        start_rx();
         thread_ = std::thread([this] { run(); });
     }
     ~Relay() {
@@ -105,31 +109,53 @@ class Relay {
         enum { Asking, Commands, Upload } phase = Asking;
         Bytes pending;
         size_t block_left = 0;  // bytes of the XMODEM block under way
+        Bytes block;
+        std::deque<Bytes> to_rx;  // blocks (and the EOT) that rx has not asked for yet
+        Bytes last_to_rx;
+        bool rx_ready = false;
         auto next_request = std::chrono::steady_clock::now();
         while (!stop_) {
             pollfd fds[2] = {{tool_.master, POLLIN, 0}, {rx_pty_ ? rx_pty_->master : -1, POLLIN, 0}};
             ::poll(fds, 2, 5);
             uint8_t buf[512];
             if (rx_pty_) {
+                // rx asks for the first block with 'C', for each next with
+                // ACK and for the same again with NAK.
                 const ssize_t n = ::read(rx_pty_->master, buf, sizeof buf);
-                if (n > 0 && phase == Upload) tool_.write(Bytes(buf, buf + n));
+                for (ssize_t i = 0; i < n; ++i) {
+                    if (buf[i] == 'C' || buf[i] == ACK) rx_ready = true;
+                    if (buf[i] == 0x15) rx_pty_->write(last_to_rx);
+                }
+            }
+            if (rx_ready && !to_rx.empty()) {
+                last_to_rx = std::move(to_rx.front());
+                to_rx.pop_front();
+                rx_pty_->write(last_to_rx);
+                rx_ready = false;
             }
             const ssize_t n = ::read(tool_.master, buf, sizeof buf);
-            if (phase == Asking && n <= 0 && std::chrono::steady_clock::now() >= next_request) {
+            if (phase == Asking && n <= 0 && pending.empty() &&
+                std::chrono::steady_clock::now() >= next_request) {
                 tool_.write({0xF9});
-                next_request += 300ms;
+                next_request = std::chrono::steady_clock::now() + 30ms;
             }
             for (ssize_t i = 0; i < n; ++i) {
                 const uint8_t b = buf[i];
                 if (phase == Upload) {
-                    rx_pty_->write({b});
-                    if (block_left > 0)
-                        --block_left;
-                    else if (b == SOH)
+                    block.push_back(b);
+                    if (block_left > 0) {
+                        if (--block_left == 0) {
+                            tool_.write({ACK});
+                            to_rx.push_back(std::move(block));
+                            block.clear();
+                        }
+                    } else if (b == SOH) {
                         block_left = BLOCK_SIZE - 1;
-                    else if (b == EOT) {
+                    } else if (b == EOT) {
                         phase = Commands;
                         tool_.write({ACK});
+                        to_rx.push_back(std::move(block));
+                        block.clear();
                     }
                     continue;
                 }
@@ -145,7 +171,7 @@ class Relay {
                     pending.clear();
                     if (text == CMD_UPLOAD_GBL) {
                         phase = Upload;
-                        start_rx();  // its 'C' answers the command
+                        tool_.write({'C'});
                     } else {
                         if (text == CMD_BOOT) booted = true;
                         tool_.write({'O', 'K'});
