@@ -73,8 +73,7 @@ std::string Error::message() const {
         std::string operator()(const Io&) const { return "IO error"; }
         std::string operator()(const Serial&) const { return "SerialPort error"; }
         std::string operator()(const UnexpectedReply& e) const {
-            return fmt::format("Unexpected Reply, expected {}, got {}", log::debug_quoted(e.expected),
-                               log::debug_quoted(e.actual));
+            return reset::unexpected_reply_message(e.expected, e.actual);
         }
         std::string operator()(const Reset&) const { return "Reset error"; }
         std::string operator()(const NoBootloaderRQ&) const { return "No Bootloader request"; }
@@ -88,11 +87,7 @@ std::vector<std::string> Error::causes() const {
         std::vector<std::string> operator()(const Io& e) const { return {e.source.message()}; }
         std::vector<std::string> operator()(const Serial& e) const { return {e.source.message()}; }
         std::vector<std::string> operator()(const UnexpectedReply&) const { return {}; }
-        std::vector<std::string> operator()(const Reset& e) const {
-            std::vector<std::string> out{e.source.message()};
-            for (auto& c : e.source.causes()) out.push_back(std::move(c));
-            return out;
-        }
+        std::vector<std::string> operator()(const Reset& e) const { return reset::with_causes(e.source); }
         std::vector<std::string> operator()(const NoBootloaderRQ&) const { return {}; }
         std::vector<std::string> operator()(const TemplateError& e) const { return {e.source}; }
     };

@@ -84,8 +84,7 @@ std::string Error::message() const {
         std::string operator()(const Io&) const { return "IO error"; }
         std::string operator()(const Serial&) const { return "SerialPort error"; }
         std::string operator()(const UnexpectedReply& e) const {
-            return fmt::format("Unexpected Reply, expected {}, got {}", log::debug_quoted(e.expected),
-                               log::debug_quoted(e.actual));
+            return reset::unexpected_reply_message(e.expected, e.actual);
         }
         std::string operator()(const Reset&) const { return "Reset error"; }
         std::string operator()(const NoBlockMode&) const { return "Device does not support block mode"; }
@@ -110,11 +109,7 @@ std::vector<std::string> Error::causes() const {
     if (const auto* e = std::get_if<Io>(&value_)) return {e->source.message()};
     if (const auto* e = std::get_if<Serial>(&value_)) return {e->source.message()};
     if (const auto* e = std::get_if<TemplateError>(&value_)) return {e->source};
-    if (const auto* e = std::get_if<Reset>(&value_)) {
-        std::vector<std::string> out{e->source.message()};
-        for (auto& c : e->source.causes()) out.push_back(std::move(c));
-        return out;
-    }
+    if (const auto* e = std::get_if<Reset>(&value_)) return reset::with_causes(e->source);
     return {};
 }
 

@@ -226,21 +226,10 @@ std::expected<std::string, Error> utf16_descriptor_text(std::span<const uint8_t>
             cp = 0x10000 + ((cp - 0xD800) << 10) + (units[++i] - 0xDC00);
         else if (cp >= 0xD800 && cp <= 0xDFFF)
             return std::unexpected(Error(Error::Usb{UsbError(UsbError::OTHER)}));
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            out += static_cast<char>(0xC0 | (cp >> 6));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            out += static_cast<char>(0xE0 | (cp >> 12));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (cp >> 18));
-            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        }
+        const int extra = cp < 0x80 ? 0 : cp < 0x800 ? 1 : cp < 0x10000 ? 2 : 3;
+        static constexpr uint8_t LEAD[] = {0x00, 0xC0, 0xE0, 0xF0};
+        out += static_cast<char>(LEAD[extra] | (cp >> (6 * extra)));
+        for (int k = extra - 1; k >= 0; --k) out += static_cast<char>(0x80 | ((cp >> (6 * k)) & 0x3F));
     }
     return out;
 }
@@ -543,6 +532,22 @@ bool reply_matches(std::span<const uint8_t> expected, std::span<const uint8_t> r
     LOG_ERROR(log_target, "Expected {}, received {}", packet_serial::decimal_list(expected),
               packet_serial::decimal_list(reply));
     return false;
+}
+
+std::string unexpected_reply_message(const std::string& expected, const std::string& actual) {
+    return fmt::format("Unexpected Reply, expected {}, got {}", log::debug_quoted(expected),
+                       log::debug_quoted(actual));
+}
+
+std::string unexpected_reply_debug(const std::string& expected, const std::string& actual) {
+    return fmt::format("UnexpectedReply {{ expected: {}, actual: {} }}", log::debug_quoted(expected),
+                       log::debug_quoted(actual));
+}
+
+std::vector<std::string> with_causes(const Error& e) {
+    auto out = e.causes();
+    out.insert(out.begin(), e.message());
+    return out;
 }
 
 std::string escaped(std::span<const uint8_t> bytes) {

@@ -260,6 +260,12 @@ std::expected<void, SendError> send_command(ModulePort& port, std::span<const ui
 bool reply_matches(std::span<const uint8_t> expected, std::span<const uint8_t> reply,
                    std::string_view log_target);
 
+// The texts of both bootloaders' unexpected-reply errors.
+std::string unexpected_reply_message(const std::string& expected, const std::string& actual);
+std::string unexpected_reply_debug(const std::string& expected, const std::string& actual);
+// The reset error and its causes, as the cause chain of a bootloader error.
+std::vector<std::string> with_causes(const Error& e);
+
 // Bytes as text: printable ASCII and whole UTF-8 characters as they are, \0
 // \t \n \r and a doubled backslash, every other byte as \xHH.
 std::string escaped(std::span<const uint8_t> bytes);

@@ -84,13 +84,7 @@ class Recover {
         return std::make_unique<e2e::Child>(OSTREL_BIN, all, env);
     }
 
-    // What the module understood, without its requests and port events.
-    Events protocol() const {
-        Events out;
-        for (auto& e : sim_->events())
-            if (e != "request" && e != "port opened" && e != "port closed") out.push_back(e);
-        return out;
-    }
+    Events protocol() const { return sim_->protocol(); }
 
   private:
     fs::path home_;

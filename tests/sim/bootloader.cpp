@@ -77,6 +77,13 @@ std::vector<std::string> Bootloader::events() const {
     return events_;
 }
 
+std::vector<std::string> Bootloader::protocol() const {
+    std::vector<std::string> out;
+    for (auto& e : events())
+        if (e != "request" && e != "port opened" && e != "port closed") out.push_back(e);
+    return out;
+}
+
 std::vector<std::string> Bootloader::errors() const {
     std::lock_guard lock(mu_);
     return errors_;

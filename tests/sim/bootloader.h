@@ -72,6 +72,8 @@ class Bootloader {
     // commands by name ("CMD_SET_XFER_SIZE 1000", "block 1", "EOT", …), the
     // Atmel ones ("s", "I", "b", "A 0x0780", "B 128", "E"), "reset".
     std::vector<std::string> events() const;
+    // The events without the requests and the port's opening and closing.
+    std::vector<std::string> protocol() const;
     // Protocol violations the module saw (bad entry, bad block, unknown
     // command, a block longer than the block size, …); empty when all was right.
     std::vector<std::string> errors() const;

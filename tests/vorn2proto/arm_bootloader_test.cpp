@@ -31,21 +31,6 @@ std::unique_ptr<Bootloader> start(BootloaderConfig config = {}) {
     return std::move(*b);
 }
 
-// What the module understood, without its requests and the port's opening.
-std::vector<std::string> protocol(const Bootloader& b) {
-    std::vector<std::string> out;
-    for (auto& e : b.events())
-        if (e != "request" && e != "port opened" && e != "port closed") out.push_back(e);
-    return out;
-}
-
-// The error's text and its causes, outermost first.
-std::vector<std::string> chain(const Error& e) {
-    auto out = e.causes();
-    out.insert(out.begin(), e.message());
-    return out;
-}
-
 TEST(ArmBootloader, XmodemBlocksCrcAndTransferSize) {
     EXPECT_EQ(crc16_xmodem(text("123456789")), 0x31C3);
     const auto padding = xmodem_block(1, {});
@@ -93,7 +78,7 @@ TEST(ArmBootloader, LoadsTheImageByteForByte) {
         wire.push_back(EOT);
         wire.insert(wire.end(), CMD_BOOT.begin(), CMD_BOOT.end());
 
-        EXPECT_EQ(protocol(*sim), expected);
+        EXPECT_EQ(sim->protocol(), expected);
         EXPECT_EQ(sim->received(), wire);
         EXPECT_TRUE(sim->errors().empty()) << sim->errors().front();
         EXPECT_EQ(sim->image(), image);
@@ -111,7 +96,7 @@ TEST(ArmBootloader, BlockNumbersWrapPast255) {
     testing::TestPlatform t;
     const auto image = image_of(257 * 128 + 5);
     ASSERT_TRUE(firmware(sim->pty_path(), image, 10, t.platform));
-    const auto events = protocol(*sim);
+    const auto events = sim->protocol();
     const auto at = std::ranges::find(events, "block 255");
     ASSERT_NE(at, events.end());
     EXPECT_EQ((std::vector<std::string>(at, at + 4)),
@@ -145,7 +130,7 @@ TEST(ArmBootloader, AWrongOrMissingReplyEndsTheLoad) {
         ASSERT_FALSE(r);
         EXPECT_EQ(r.error().message(), c.message);
         EXPECT_TRUE(r.error().causes().empty());
-        EXPECT_EQ(protocol(*sim).back(), c.last_event) << "nothing is sent after the failed exchange";
+        EXPECT_EQ(sim->protocol().back(), c.last_event) << "nothing is sent after the failed exchange";
         EXPECT_FALSE(t.bar.finished);
         const auto msgs = logs.messages();
         EXPECT_TRUE(std::ranges::any_of(msgs, [](auto& m) { return m.starts_with("Expected ["); }));
@@ -162,7 +147,7 @@ TEST(ArmBootloader, ResetsAModuleThatDoesNotAskThenAnswersItsRequest) {
     ASSERT_TRUE(enter_bootloader(sim->pty_path(), 10, t.platform));
     ASSERT_TRUE(sim->wait_for("entry"));
     EXPECT_EQ(t.dtr, (std::vector<bool>{false, true}));
-    EXPECT_EQ(protocol(*sim), (std::vector<std::string>{"reset", "entry"}));
+    EXPECT_EQ(sim->protocol(), (std::vector<std::string>{"reset", "entry"}));
     EXPECT_EQ(sim->received(), text(entry_access_string()));
     const auto msgs = logs.messages();
     EXPECT_NE(std::ranges::find(msgs, fmt::format("Resetting Some(\"{}\") via DTR", sim->pty_path())),
@@ -212,7 +197,7 @@ TEST(ArmBootloader, AModuleThatNeverAsksOrCannotBeReset) {
         if (c.real_dtr) t.platform.open_port = reset::open_serial_port;
         const auto r = enter_bootloader(sim->pty_path(), 1, t.platform);
         ASSERT_FALSE(r);
-        EXPECT_EQ(chain(r.error()), c.chain);
+        EXPECT_EQ(testing::chain(r.error()), c.chain);
         EXPECT_TRUE(sim->received().empty()) << "no entry without a request";
     }
 }
@@ -221,7 +206,8 @@ TEST(ArmBootloader, PortAndBarFailuresComeFirst) {
     testing::TestPlatform t;
     auto r = firmware("/nonexistent/ostrel-port", image_of(10), 10, t.platform);
     ASSERT_FALSE(r);
-    EXPECT_EQ(chain(r.error()), (std::vector<std::string>{"SerialPort error", "No such file or directory"}));
+    EXPECT_EQ(testing::chain(r.error()),
+              (std::vector<std::string>{"SerialPort error", "No such file or directory"}));
 
     auto sim = start();
     t.platform.make_bar = [](uint64_t,
@@ -230,7 +216,8 @@ TEST(ArmBootloader, PortAndBarFailuresComeFirst) {
     };
     r = firmware(sim->pty_path(), image_of(10), 10, t.platform);
     ASSERT_FALSE(r);
-    EXPECT_EQ(chain(r.error()), (std::vector<std::string>{"Progress template error", "bad template"}));
+    EXPECT_EQ(testing::chain(r.error()),
+              (std::vector<std::string>{"Progress template error", "bad template"}));
     EXPECT_TRUE(std::ranges::none_of(sim->events(), [](auto& e) { return e == "port opened"; }));
 }
 

@@ -26,19 +26,6 @@ std::unique_ptr<Bootloader> start(BootloaderConfig config = {}) {
     return std::move(*b);
 }
 
-Events protocol(const Bootloader& b) {
-    Events out;
-    for (auto& e : b.events())
-        if (e != "request" && e != "port opened" && e != "port closed") out.push_back(e);
-    return out;
-}
-
-std::vector<std::string> chain(const Error& e) {
-    auto out = e.causes();
-    out.insert(out.begin(), e.message());
-    return out;
-}
-
 ByteMap map_of(uint64_t from, uint64_t to) {
     ByteMap m;
     for (uint64_t a = from; a < to; ++a) m[a] = static_cast<uint8_t>(a * 13 + 1);
@@ -101,8 +88,8 @@ TEST(AtmelBootloader, LoadsFirmwareByteForByte) {
     ASSERT_TRUE(firmware(sim->pty_path(), map, 10, t.platform));
     ASSERT_TRUE(sim->wait_for("E"));
 
-    EXPECT_EQ(protocol(*sim), (Events{"entry", "s", "I", "b", "A 0x0000", "B 128", "A 0x0040", "B 128",
-                                      "A 0x0080", "B 48", "A 0x0180", "B 2", "E"}));
+    EXPECT_EQ(sim->protocol(), (Events{"entry", "s", "I", "b", "A 0x0000", "B 128", "A 0x0040", "B 128",
+                                       "A 0x0080", "B 48", "A 0x0180", "B 2", "E"}));
     EXPECT_TRUE(sim->errors().empty()) << sim->errors().front();
     const auto flash = sim->flash();
     for (const auto& [address, byte] : map) EXPECT_EQ(flash.at(address), byte) << address;
@@ -128,8 +115,8 @@ TEST(AtmelBootloader, LoadsAScriptAboveItsFixedAddress) {
     for (size_t i = 0; i < script.size(); ++i) script[i] = static_cast<uint8_t>(i ^ 0x5A);
     ASSERT_TRUE(load_script(sim->pty_path(), script, 10, t.platform));
     ASSERT_TRUE(sim->wait_for("E"));
-    EXPECT_EQ(protocol(*sim), (Events{"entry", "s", "I", "b", "A 0x0780", "B 128", "A 0x07C0", "B 128",
-                                      "A 0x0800", "B 44", "E"}));
+    EXPECT_EQ(sim->protocol(), (Events{"entry", "s", "I", "b", "A 0x0780", "B 128", "A 0x07C0", "B 128",
+                                       "A 0x0800", "B 44", "E"}));
     const auto flash = sim->flash();
     for (size_t i = 0; i < script.size(); ++i) EXPECT_EQ(flash.at(0x0F00 + i), script[i]);
     EXPECT_EQ(t.bar.messages,
@@ -157,7 +144,7 @@ TEST(AtmelBootloader, AWrongSumIsRetriedUpToFiveTimes) {
             ASSERT_FALSE(r);
             EXPECT_EQ(r.error().message(), R"(Unexpected Reply, expected "\\0R", got "\\0S")");
         }
-        EXPECT_EQ(protocol(*sim), expected);
+        EXPECT_EQ(sim->protocol(), expected);
     }
 }
 
@@ -204,8 +191,8 @@ TEST(AtmelBootloader, ValidationAndExchangeFailures) {
         testing::TestPlatform t;
         const auto r = firmware(sim->pty_path(), map_of(0, 4), 10, t.platform);
         ASSERT_FALSE(r);
-        EXPECT_EQ(chain(r.error()), c.chain);
-        EXPECT_EQ(protocol(*sim).back(), c.last_event);
+        EXPECT_EQ(testing::chain(r.error()), c.chain);
+        EXPECT_EQ(sim->protocol().back(), c.last_event);
         EXPECT_FALSE(t.bar.finished);
     }
 }
@@ -223,7 +210,7 @@ TEST(AtmelBootloader, SignatureAndVersionDebugForms) {
     auto ok = start(good);
     ASSERT_TRUE(enter_bootloader(ok->pty_path(), 10, t.platform));
     ASSERT_TRUE(ok->wait_for("I"));
-    EXPECT_EQ(protocol(*ok), (Events{"entry", "s", "I"}));
+    EXPECT_EQ(ok->protocol(), (Events{"entry", "s", "I"}));
 }
 
 TEST(AtmelBootloader, RefusesFlashBeyondTheWordAddressBeforeOpeningThePort) {
@@ -250,7 +237,7 @@ TEST(AtmelBootloader, AnEmptyMapStillLeavesTheBootloader) {
     testing::TestPlatform t;
     ASSERT_TRUE(firmware(sim->pty_path(), {}, 10, t.platform));
     ASSERT_TRUE(sim->wait_for("E"));
-    EXPECT_EQ(protocol(*sim), (Events{"entry", "s", "I", "b", "E"}));
+    EXPECT_EQ(sim->protocol(), (Events{"entry", "s", "I", "b", "E"}));
 }
 
 }  // namespace

@@ -149,6 +149,14 @@ struct RecordingBar final : reset::ByteBar {
     uint64_t pos = 0;
 };
 
+// An error's text and its causes, outermost first.
+template <class E>
+std::vector<std::string> chain(const E& e) {
+    auto out = e.causes();
+    out.insert(out.begin(), e.message());
+    return out;
+}
+
 class TempDir {
   public:
     TempDir() {
