@@ -1,0 +1,144 @@
+// Feeds arbitrary bytes to everything that reads a module's answers: the
+// bootloader request wait, the MG and Atmel exchanges (signature, version,
+// block mode, set address, block loads and their sums, the unique id) and,
+// over a fake USB device, the string descriptors that the adapter search
+// decodes. No answer may crash them, make them read outside their buffers or
+// loop without end.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <span>
+#include <vector>
+
+#include "vorn2proto/arm_bootloader.h"
+#include "vorn2proto/atmel_bootloader.h"
+#include "vorn2proto/reset.h"
+
+namespace reset = vorn2proto::reset;
+namespace serial = vorn2proto::serial;
+
+namespace {
+
+// Gives the input back in reads of the size the input's bytes choose, then
+// times out; takes every write.
+class Playback final : public reset::ModulePort {
+  public:
+    explicit Playback(std::span<const uint8_t> bytes) : rest_(bytes) {}
+    std::optional<std::string> name() const override { return "/dev/null"; }
+    std::expected<void, serial::PortError> set_dtr(bool) override { return {}; }
+    std::expected<void, serial::PortError> set_timeout(std::chrono::milliseconds) override { return {}; }
+    std::expected<size_t, serial::IoError> read(std::span<uint8_t> buf) override {
+        if (rest_.empty() || buf.empty()) return std::unexpected(serial::IoError::from_errno(ETIMEDOUT));
+        const size_t n = std::min({buf.size(), rest_.size(), size_t{1} + rest_[0] % 16});
+        std::copy_n(rest_.begin(), n, buf.begin());
+        rest_ = rest_.subspan(n);
+        return n;
+    }
+    std::expected<void, serial::IoError> write_all(std::span<const uint8_t>) override { return {}; }
+    std::expected<void, serial::IoError> flush() override { return {}; }
+    std::expected<void, serial::PortError> discard_buffers() override { return {}; }
+
+  private:
+    std::span<const uint8_t> rest_;
+};
+
+// One admitted adapter whose string descriptors are the input.
+class FuzzUsb final : public reset::UsbBackend {
+  public:
+    explicit FuzzUsb(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+    std::expected<std::vector<std::unique_ptr<reset::UsbDevice>>, reset::UsbError> devices() override {
+        std::vector<std::unique_ptr<reset::UsbDevice>> out;
+        out.push_back(std::make_unique<Device>(bytes_));
+        return out;
+    }
+
+  private:
+    struct Handle final : reset::UsbHandle {
+        explicit Handle(std::span<const uint8_t> b) : bytes(b) {}
+        std::expected<std::string, reset::UsbError> string_ascii(uint8_t) override {
+            return "QUILLON GLAVER REVB MOD";
+        }
+        std::expected<std::vector<uint8_t>, reset::UsbError> control_in(uint8_t, uint8_t, uint16_t value,
+                                                                        uint16_t, uint16_t length,
+                                                                        std::chrono::milliseconds) override {
+            // The language list from the first half, the serial number from the second.
+            const auto half = bytes.size() / 2;
+            const auto part = value == 0x0300 ? bytes.first(half) : bytes.subspan(half);
+            return std::vector<uint8_t>(part.begin(), part.begin() + std::min<size_t>(part.size(), length));
+        }
+        std::expected<void, reset::UsbError> control_out(uint8_t, uint8_t, uint16_t, uint16_t,
+                                                         std::chrono::milliseconds) override {
+            return {};
+        }
+        std::span<const uint8_t> bytes;
+    };
+    struct Device final : reset::UsbDevice {
+        explicit Device(std::span<const uint8_t> b) : bytes(b) {}
+        uint8_t bus_number() const override { return 1; }
+        uint8_t address() const override { return 2; }
+        std::expected<reset::UsbDescriptor, reset::UsbError> descriptor() const override {
+            return reset::UsbDescriptor{
+                .vendor_id = 0x0403, .product_id = 0x6001, .product_index = 1, .serial_index = 2};
+        }
+        std::expected<std::unique_ptr<reset::UsbHandle>, reset::UsbError> open() override {
+            return std::make_unique<Handle>(bytes);
+        }
+        std::span<const uint8_t> bytes;
+    };
+    std::span<const uint8_t> bytes_;
+};
+
+reset::Platform platform_for(reset::UsbBackend& usb, vorn2proto::Clock& clock) {
+    reset::Platform p;
+    p.layout.gateway_port = "/nonexistent/vorn1";
+    p.layout.gpio = {};
+    p.layout.sysfs = "/nonexistent";
+    p.usb = &usb;
+    p.clock = &clock;
+    return p;
+}
+
+void mg(std::span<const uint8_t> input, const reset::Platform& platform) {
+    namespace arm = vorn2proto::arm_bootloader;
+    Playback port(input);
+    (void)arm::reset_into_bootloader(port, 1, platform);
+    (void)arm::expect(port, arm::bytes_of(arm::CMD_BOOT), arm::bytes_of(arm::OK));
+    (void)arm::comm(port, arm::bytes_of(arm::CMD_GET_UNIQUE_ID), arm::UNIQUE_ID_REPLY);
+    (void)arm::comm_whole(port, arm::bytes_of(arm::CMD_GET_UNIQUE_ID), arm::UNIQUE_ID_REPLY);
+    const uint8_t ack[] = {arm::ACK};
+    (void)arm::expect(port, arm::xmodem_block(1, input.first(std::min<size_t>(input.size(), 128))), ack);
+}
+
+void atmel(std::span<const uint8_t> input, const reset::Platform& platform) {
+    namespace at = vorn2proto::atmel_bootloader;
+    Playback port(input);
+    (void)at::reset_into_bootloader(port, 1, platform);
+    (void)at::validate_bootloader(port);
+    if (const auto size = at::check_block_load_support(port)) {
+        at::ByteMap map;
+        for (size_t i = 0; i < input.size(); ++i) map[input[i] * 7 + i] = input[i];
+        const auto blocks = at::cut_blocks(map, *size);
+        for (const auto& b : blocks) {
+            if (b.start % 2 || b.data.size() > *size) std::abort();
+            if (!at::block_load_flash(port, b.start, b.data)) break;
+        }
+    }
+    const uint8_t leave[] = {'E'}, cr[] = {at::CR};
+    (void)at::expect(port, leave, cr, at::QUERY_TIMEOUT);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::span<const uint8_t> input(data, size);
+    vorn2proto::ManualClock clock;
+    FuzzUsb usb(input);
+    const auto platform = platform_for(usb, clock);
+    mg(input, platform);
+    atmel(input, platform);
+    Playback port(input);
+    (void)reset::reset_via_usb_adapter(port, platform);
+    (void)reset::escaped(input);
+    return 0;
+}

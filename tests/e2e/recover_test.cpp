@@ -1,0 +1,488 @@
+// `ostrel recover …` through the built binary against the simulated MG and
+// Atmel bootloaders on a pseudo-terminal, with the default profile pointing
+// at it. The simulated modules ask for their bootloader as soon as the port
+// opens, so no reset is needed (a pseudo-terminal has no DTR line to pulse).
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include "e2e/child.h"
+#include "e2e/process.h"
+#include "ostrel/script_image.h"
+#include "ostrel/vorn_profile.h"
+#include "sim/bootloader.h"
+#include "vorn2proto/arm_bootloader.h"
+#include "vorn2proto/atmel_bootloader.h"
+#include "vorn2proto/log.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using Bytes = std::vector<uint8_t>;
+using Events = std::vector<std::string>;
+using vornsim::Bootloader;
+using vornsim::BootloaderConfig;
+using vornsim::BootloaderKind;
+using vornsim::Reply;
+
+// A private HOME and database whose default profile is the module's port.
+class Recover {
+  public:
+    explicit Recover(BootloaderConfig config = {}) {
+        std::string pattern = (fs::temp_directory_path() / "ostrel-recover-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp");
+        home_ = pattern;
+        auto sim = Bootloader::start(std::move(config));
+        if (!sim) throw std::runtime_error(sim.error());
+        sim_ = std::move(*sim);
+        auto profile = ostrel::vorn_profile::Profile::new_serial("default");
+        std::get<ostrel::vorn_profile::SerialLink>(profile.link).device = sim_->pty_path();
+        plant(profile);
+    }
+    ~Recover() {
+        sim_.reset();
+        std::error_code ignored;
+        fs::remove_all(home_, ignored);
+    }
+
+    Bootloader& sim() { return *sim_; }
+    fs::path file(const std::string& name, const Bytes& bytes) const {
+        const auto path = home_ / name;
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        return path;
+    }
+    fs::path path(const std::string& name) const { return home_ / name; }
+    std::string rcfile() const { return (home_ / "ostrel.db").string(); }
+
+    void plant(const ostrel::vorn_profile::Profile& profile) const {
+        auto db = ostrel::vorn_profile::open_db(rcfile());
+        if (!db || !ostrel::vorn_profile::upsert_profile(*db, profile)) throw std::runtime_error("plant");
+    }
+
+    e2e::ProcessResult run(std::vector<std::string> args, std::vector<std::string> env = {}) const {
+        e2e::ProcessOptions o;
+        o.args = {"--rcfile", rcfile(), "recover"};
+        o.args.insert(o.args.end(), args.begin(), args.end());
+        o.env = std::move(env);
+        o.env.push_back("HOME=" + home_.string());
+        o.env.push_back("OSTREL_LOG_STYLE=never");
+        return e2e::run_process(OSTREL_BIN, o);
+    }
+    std::unique_ptr<e2e::Child> spawn(const std::vector<std::string>& args,
+                                      std::vector<std::string> env = {}) const {
+        std::vector<std::string> all{"--rcfile", rcfile(), "recover"};
+        all.insert(all.end(), args.begin(), args.end());
+        env.push_back("HOME=" + home_.string());
+        env.push_back("OSTREL_LOG_STYLE=never");
+        return std::make_unique<e2e::Child>(OSTREL_BIN, all, env);
+    }
+
+    Events protocol() const { return sim_->protocol(); }
+
+  private:
+    fs::path home_;
+    std::unique_ptr<Bootloader> sim_;
+};
+
+BootloaderConfig atmel(uint16_t block_size = 256) {
+    BootloaderConfig c;
+    c.kind = BootloaderKind::Atmel;
+    c.block_size = block_size;
+    return c;
+}
+
+Bytes pattern(size_t n, unsigned seed = 1) {
+    Bytes out(n);
+    for (size_t i = 0; i < n; ++i) out[i] = static_cast<uint8_t>(i * 37 + seed + i / 251);
+    return out;
+}
+
+void shell(const std::string& command) { ASSERT_EQ(std::system(command.c_str()), 0) << command; }
+
+std::string error_report(std::string outer, std::vector<std::string> causes) {
+    std::string out = "Error: " + outer + "\n\nCaused by:\n";
+    for (size_t i = 0; i < causes.size(); ++i)
+        out += causes.size() == 1 ? "    " + causes[i] + "\n" : fmt::format("    {}: {}\n", i, causes[i]);
+    return out;
+}
+
+// The last report on standard error (records may come first).
+bool ends_with_report(const std::string& err, const std::string& report) { return err.ends_with(report); }
+
+// RC4 over a bzip2 stream: a node-script image file as the compiler writes it.
+Bytes vrx_of(const Recover& r, const Bytes& image) {
+    const auto plain = r.file("image.bin", image);
+    shell("bzip2 -c " + plain.string() + " > " + plain.string() + ".bz2");
+    std::ifstream in(plain.string() + ".bz2", std::ios::binary);
+    Bytes data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto key = ostrel::util::script_image_key();
+    std::array<uint8_t, 256> s{};
+    for (int i = 0; i < 256; ++i) s[i] = static_cast<uint8_t>(i);
+    for (int i = 0, j = 0; i < 256; ++i) {
+        j = (j + s[i] + static_cast<uint8_t>(key[i % key.size()])) & 0xFF;
+        std::swap(s[i], s[j]);
+    }
+    for (size_t n = 0, i = 0, j = 0; n < data.size(); ++n) {
+        i = (i + 1) & 0xFF;
+        j = (j + s[i]) & 0xFF;
+        std::swap(s[i], s[j]);
+        data[n] ^= s[(s[i] + s[j]) & 0xFF];
+    }
+    return data;
+}
+
+TEST(RecoverE2e, FirmwareForAnMgModuleGoesToItUnchanged) {
+    for (const char* name : {"image.gbl", "image.hex"}) {
+        SCOPED_TRACE(name);
+        Recover r;
+        const auto image = pattern(700);
+        const auto fw = r.file(name, image);
+        const auto res = r.run({"firmware", "mg", fw.string()});
+        ASSERT_EQ(res.status, 0) << res.err;
+        EXPECT_EQ(res.out, "");
+        ASSERT_TRUE(r.sim().wait_for("CMD_BOOT"));
+        EXPECT_EQ(r.sim().image(), image);
+        EXPECT_TRUE(r.sim().errors().empty());
+    }
+}
+
+TEST(RecoverE2e, AtmelFirmwareFromIntelHexAndTgx) {
+    const auto image = pattern(1000, 5);
+    for (const char* name : {"fw.hex", "fw.HEX", "fw.tgx"}) {
+        SCOPED_TRACE(name);
+        Recover r(atmel(128));
+        const auto bin = r.file("fw.bin", image);
+        const auto hex = r.path("fw.hex");
+        shell(fmt::format("objcopy -I binary -O ihex {} {}", bin.string(), hex.string()));
+        if (std::string(name) == "fw.tgx")
+            shell(fmt::format("bzip2 -c {} > {}", hex.string(), r.path(name).string()));
+        if (std::string(name) == "fw.HEX") fs::copy_file(hex, r.path(name));
+        const auto res = r.run({"firmware", "KT276JA8", r.path(name).string()}, {"OSTREL_LOG=debug"});
+        ASSERT_EQ(res.status, 0) << res.err;
+        ASSERT_TRUE(r.sim().wait_for("E"));
+        const auto flash = r.sim().flash();
+        ASSERT_EQ(flash.size(), image.size());
+        for (size_t i = 0; i < image.size(); ++i) EXPECT_EQ(flash.at(i), image[i]) << i;
+        EXPECT_TRUE(r.sim().errors().empty());
+        EXPECT_NE(res.err.find(
+                      fmt::format("Recovering firmware \"{}\" via Atmel bootloader", r.path(name).string())),
+                  std::string::npos);
+        if (std::string(name) == "fw.tgx") {
+            EXPECT_NE(res.err.find("Read "), std::string::npos);
+        }
+    }
+}
+
+TEST(RecoverE2e, ArgumentAndProfileFailuresComeBeforeThePort) {
+    Recover r;
+    const auto gbl = r.file("image.GBL", pattern(10)).string();
+    const auto bare = r.file("image", pattern(10)).string();
+    struct Case {
+        std::vector<std::string> args;
+        std::string report;
+    };
+    const Case cases[] = {
+        {{"firmware", "atmel", gbl},
+         error_report("Unable to load firmware via bootloader",
+                      {gbl + " is not a valid Atmel firmware file"})},
+        {{"firmware", "atmel", bare},
+         error_report("Unable to load firmware via bootloader",
+                      {bare + " is not a valid Atmel firmware file"})},
+        {{"firmware", "x", gbl},
+         error_report("Unable to load firmware via bootloader", {"Couldn't understand module x"})},
+        {{"enter", "mg", "--wait=-1"},
+         error_report("Unable to enter bootloader", {"invalid digit found in string"})},
+        {{"enter", "mg", "--wait="},
+         error_report("Unable to enter bootloader", {"cannot parse integer from empty string"})},
+        {{"erase-script", "mg", "-w", "10s"},
+         error_report("Unable to erase script via bootloader", {"invalid digit found in string"})},
+        {{"id", "mg", "-w", "65536"},
+         error_report("Unable to read device ID via bootloader", {"number too large to fit in target type"})},
+        {{"firmware", "mg", r.path("missing.gbl").string()},
+         error_report("Unable to load firmware via bootloader", {"No such file or directory (os error 2)"})},
+        {{"script", "atmel", r.path("missing.vrx").string()},
+         error_report("Unable to load script via bootloader", {"io error", "No such file or directory"})},
+        {{"--profile", "nope", "reset"},
+         error_report("Unable to reset node", {"database error", "Query returned no rows"})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+        const auto res = r.run(c.args);
+        EXPECT_EQ(res.status, 1);
+        EXPECT_TRUE(ends_with_report(res.err, c.report)) << res.err;
+    }
+    EXPECT_TRUE(r.sim().received().empty());
+    EXPECT_TRUE(std::ranges::none_of(r.sim().events(), [](auto& e) { return e == "port opened"; }));
+
+    // A TCP profile has no serial device: every subcommand says so.
+    r.plant(ostrel::vorn_profile::Profile::new_tcp("default"));
+    for (const auto& [args, outer] : std::vector<std::pair<std::vector<std::string>, std::string>>{
+             {{"reset"}, "Unable to reset node"},
+             {{"firmware", "x", gbl}, "Unable to load firmware via bootloader"},
+             {{"unbrick", "mg"}, "Unable to erase script via bootloader"}}) {
+        const auto res = r.run(args);
+        EXPECT_EQ(res.status, 1);
+        EXPECT_TRUE(ends_with_report(res.err, error_report(outer, {"Profile default has no serial device"})))
+            << res.err;
+    }
+}
+
+TEST(RecoverE2e, AWaitForResetWithAPlusSignIsAccepted) {
+    Recover r;
+    const auto res = r.run({"enter", "mg", "-w", "+10"});
+    ASSERT_EQ(res.status, 0) << res.err;
+    EXPECT_EQ(r.protocol(), (Events{"entry"}));
+}
+
+TEST(RecoverE2e, ScriptIntoAnAtmelModule) {
+    Recover r(atmel(128));
+    const auto image = pattern(300, 9);
+    const auto vrx = r.file("script.vrx", vrx_of(r, image));
+    const auto res = r.run({"script", "atmel", vrx.string()});
+    ASSERT_EQ(res.status, 0) << res.err;
+    ASSERT_TRUE(r.sim().wait_for("E"));
+    EXPECT_EQ(r.protocol(), (Events{"entry", "s", "I", "b", "A 0x0780", "B 128", "A 0x07C0", "B 128",
+                                    "A 0x0800", "B 44", "E"}));
+    const auto flash = r.sim().flash();
+    for (size_t i = 0; i < image.size(); ++i) EXPECT_EQ(flash.at(0x0F00 + i), image[i]);
+
+    // An MG module takes no script, but the image is read first.
+    Recover mg;
+    const auto bad = mg.file("bad.vrx", pattern(40));
+    auto fail = mg.run({"script", "mg", bad.string()});
+    EXPECT_EQ(fail.status, 1);
+    EXPECT_NE(fail.err.find("Error: Unable to load script via bootloader\n\nCaused by:\n    0: io error"),
+              std::string::npos)
+        << fail.err;
+    const auto good = mg.file("good.vrx", vrx_of(mg, image));
+    fail = mg.run({"script", "mg", good.string()});
+    EXPECT_TRUE(ends_with_report(
+        fail.err, error_report("Unable to load script via bootloader",
+                               {"The MG bootloader cannot load a script; only Atmel modules take one"})))
+        << fail.err;
+    EXPECT_TRUE(mg.sim().received().empty());
+}
+
+TEST(RecoverE2e, EraseScriptDefaultNvparamsAndUnbrick) {
+    const auto marker = vorn2proto::atmel_bootloader::command_marker();
+    struct Case {
+        std::string subcommand;
+        bool mg;
+        Events events;
+        std::vector<uint8_t> letters;  // Atmel: the command letters written
+    };
+    const Case cases[] = {
+        {"erase-script", true, {"entry", "CMD_ERASE_SCRIPT", "CMD_BOOT"}, {}},
+        {"default-nvparam", true, {"entry", "CMD_DEFAULT_NV_PARAMS", "CMD_BOOT"}, {}},
+        {"unbrick",
+         true,
+         {"entry", "CMD_ERASE_SCRIPT", "CMD_BOOT", "entry", "CMD_DEFAULT_NV_PARAMS", "CMD_BOOT"},
+         {}},
+        {"erase-script", false, {"entry", "s", "I", "A 0x0178", "B 10", "E"}, {'S'}},
+        {"default-nvparam", false, {"entry", "s", "I", "A 0x0178", "B 10", "E"}, {'N'}},
+        {"unbrick",
+         false,
+         {"entry", "s", "I", "A 0x0178", "B 10", "E", "entry", "s", "I", "A 0x0178", "B 10", "E"},
+         {'S', 'N'}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.subcommand + (c.mg ? " mg" : " atmel"));
+        BootloaderConfig config = c.mg ? BootloaderConfig{} : atmel();
+        config.returns_to_bootloader = true;  // unbrick enters twice
+        config.request_interval = 60ms;
+        Recover r(config);
+        const auto res = r.run({c.subcommand, c.mg ? "mg" : "atmel"}, {"OSTREL_LOG=info"});
+        ASSERT_EQ(res.status, 0) << res.err;
+        ASSERT_TRUE(r.sim().wait_for(c.mg ? "CMD_BOOT" : "E"));
+        std::this_thread::sleep_for(50ms);
+        EXPECT_EQ(r.protocol(), c.events);
+        EXPECT_TRUE(r.sim().errors().empty());
+        if (!c.mg) {
+            // The last block written is the last command.
+            const auto flash = r.sim().flash();
+            std::string block;
+            for (uint64_t a = 0x02F0; a < 0x02FA; ++a) block += static_cast<char>(flash.at(a));
+            EXPECT_EQ(block, std::string(marker) + static_cast<char>(c.letters.back()) + "\xFF");
+        }
+        const std::string info = c.subcommand == "default-nvparam"
+                                     ? "Defaulting NVParams via {} bootloader"
+                                     : "Erasing Vornscript script via {} bootloader";
+        EXPECT_NE(res.err.find(fmt::format(fmt::runtime(info), c.mg ? "MG" : "Atmel")), std::string::npos)
+            << res.err;
+    }
+}
+
+TEST(RecoverE2e, AFailedEraseStopsUnbrick) {
+    BootloaderConfig config;
+    config.faults.replies["CMD_ERASE_SCRIPT"] = Reply::Wrong;
+    Recover r(config);
+    const auto res = r.run({"unbrick", "mg"});
+    EXPECT_EQ(res.status, 1);
+    EXPECT_TRUE(ends_with_report(res.err, error_report("Unable to erase script via bootloader",
+                                                       {R"(Unexpected Reply, expected "OK", got "NO")"})))
+        << res.err;
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(r.protocol(), (Events{"entry", "CMD_ERASE_SCRIPT"}));
+}
+
+TEST(RecoverE2e, BootloaderFailuresCarryTheInnerContext) {
+    struct Case {
+        const char* name;
+        BootloaderConfig config;
+        std::vector<std::string> args;
+        std::string outer;
+        std::vector<std::string> causes;
+    };
+    BootloaderConfig xfer;
+    xfer.faults.replies["CMD_SET_XFER_SIZE"] = Reply::Short;
+    BootloaderConfig sig = atmel();
+    sig.signature = {0x1E, 0x97, 0x04};
+    BootloaderConfig sum = atmel();
+    sum.faults.bad_sums = 5;
+    Recover files;
+    const auto gbl = files.file("x.gbl", pattern(200)).string();
+    const auto bin = files.file("x.bin", pattern(200)).string();
+    shell(fmt::format("objcopy -I binary -O ihex {} {}", bin, files.path("x.hex").string()));
+    const auto hex = files.path("x.hex").string();
+    std::vector<Case> cases;
+    cases.push_back(
+        {"mg transfer size",
+         xfer,
+         {"firmware", "mg", gbl},
+         "Unable to load firmware via bootloader",
+         {"Unable to load firmware via MG bootloader", R"(Unexpected Reply, expected "OK", got "O\\0")"}});
+    cases.push_back(
+        {"atmel signature",
+         sig,
+         {"firmware", "atmel", hex},
+         "Unable to load firmware via bootloader",
+         {"Unable to load firmware via Atmel bootloader", "Signature bytes do not match ATmega128RFA1"}});
+    const auto right = vorn2proto::atmel_bootloader::block_sum(pattern(200));
+    auto wrong = right;
+    ++wrong[1];
+    cases.push_back({"atmel sums",
+                     sum,
+                     {"firmware", "atmel", hex},
+                     "Unable to load firmware via bootloader",
+                     {"Unable to load firmware via Atmel bootloader",
+                      fmt::format("Unexpected Reply, expected {}, got {}",
+                                  vorn2proto::log::debug_quoted(vorn2proto::reset::escaped(right)),
+                                  vorn2proto::log::debug_quoted(vorn2proto::reset::escaped(wrong)))}});
+    cases.push_back({"atmel enter",
+                     sig,
+                     {"enter", "atmel"},
+                     "Unable to enter bootloader",
+                     {"Signature bytes do not match ATmega128RFA1"}});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Recover r(c.config);
+        const auto res = r.run(c.args);
+        EXPECT_EQ(res.status, 1);
+        EXPECT_TRUE(ends_with_report(res.err, error_report(c.outer, c.causes))) << res.err;
+    }
+}
+
+TEST(RecoverE2e, ResetOnAPseudoTerminalReportsTheMissingDtrLine) {
+    Recover r;
+    const auto res = r.run({"reset"}, {"OSTREL_LOG=debug"});
+    EXPECT_EQ(res.status, 1);
+    EXPECT_TRUE(ends_with_report(
+        res.err,
+        error_report("Unable to reset node", {"SerialPort error", "Inappropriate ioctl for device"})))
+        << res.err;
+    EXPECT_NE(res.err.find(fmt::format("Resetting Some(\"{}\") via DTR", r.sim().pty_path())),
+              std::string::npos);
+    EXPECT_TRUE(r.sim().received().empty());
+}
+
+TEST(RecoverE2e, EnterLeavesTheModuleInItsBootloader) {
+    for (const bool mg : {true, false}) {
+        Recover r(mg ? BootloaderConfig{} : atmel());
+        const auto res = r.run({"enter", mg ? "520" : "220"}, {"OSTREL_LOG=info"});
+        ASSERT_EQ(res.status, 0) << res.err;
+        EXPECT_EQ(r.protocol(), (mg ? Events{"entry"} : Events{"entry", "s", "I"}));
+        EXPECT_NE(res.err.find(mg ? "Entering bootloader for MG..." : "Entering bootloader for Atmel..."),
+                  std::string::npos);
+    }
+}
+
+TEST(RecoverE2e, WaitEndsOnItsTimeOutOrCtrlC) {
+    Recover r;
+    auto res = r.run({"wait", "mg", "--timeout", "0"});
+    ASSERT_EQ(res.status, 0) << res.err;
+    EXPECT_EQ(r.protocol(), (Events{"entry"}));
+
+    Recover bad;
+    res = bad.run({"wait", "mg", "--timeout", "x"});
+    EXPECT_EQ(res.status, 1);
+    EXPECT_TRUE(ends_with_report(
+        res.err, error_report("Unable to wait in bootloader", {"invalid digit found in string"})));
+    EXPECT_EQ(bad.protocol(), (Events{"entry"})) << "the module entered its bootloader first";
+
+    Recover ctrl_c;
+    auto child = ctrl_c.spawn({"wait", "mg"}, {"OSTREL_LOG=debug"});
+    ASSERT_TRUE(ctrl_c.sim().wait_for("entry"));
+    std::this_thread::sleep_for(1500ms);  // the entry pause, then the handler
+    child->signal(SIGINT);
+    res = child->finish(10s);
+    EXPECT_EQ(res.status, 0) << res.err;
+    EXPECT_NE(res.err.find("Got interrupt"), std::string::npos) << res.err;
+}
+
+TEST(RecoverE2e, IdOfAnMgModule) {
+    Recover r;
+    auto res = r.run({"id", "mg"});
+    ASSERT_EQ(res.status, 0) << res.err;
+    EXPECT_EQ(res.out, "{\"deviceId\":\"000b57fffe123456\"}\n");
+    EXPECT_EQ(r.protocol(), (Events{"entry", "CMD_GET_UNIQUE_ID"}));
+
+    // Already in its bootloader: no entry again.
+    res = r.run({"id", "mg", "--skip-enter"});
+    ASSERT_EQ(res.status, 0) << res.err;
+    EXPECT_EQ(res.out, "{\"deviceId\":\"000b57fffe123456\"}\n");
+    EXPECT_EQ(r.protocol(), (Events{"entry", "CMD_GET_UNIQUE_ID", "CMD_GET_UNIQUE_ID"}));
+
+    res = r.run({"id", "atmel"});
+    EXPECT_TRUE(ends_with_report(
+        res.err, error_report("Unable to read device ID via bootloader",
+                              {"The Atmel bootloader has no unique ID; only MG modules report one"})))
+        << res.err;
+}
+
+TEST(RecoverE2e, AnIdCutShortIsAnErrorNotZeros) {
+    BootloaderConfig config;
+    config.faults.replies["CMD_GET_UNIQUE_ID"] = Reply::Short;
+    Recover r(config);
+    const auto res = r.run({"id", "mg"});
+    EXPECT_EQ(res.status, 1);
+    EXPECT_EQ(res.out, "");
+    EXPECT_TRUE(ends_with_report(res.err, error_report("Unable to read device ID via bootloader",
+                                                       {"Unable to read unique ID via MG bootloader",
+                                                        "IO error", "Operation timed out"})))
+        << res.err;
+}
+
+TEST(RecoverE2e, TheEntryStringAppearsOnStandardErrorInNoForm) {
+    Recover r;
+    const auto fw = r.file("image.gbl", pattern(300));
+    const auto res = r.run({"firmware", "mg", fw.string()}, {"OSTREL_LOG=trace"});
+    ASSERT_EQ(res.status, 0) << res.err;
+    ASSERT_NE(res.err.find("Writing: "), std::string::npos) << "trace records were written";
+    const auto entry = vorn2proto::arm_bootloader::entry_access_string();
+    const Bytes bytes(entry.begin(), entry.end());
+    std::string upper_hex = vorn2proto::log::hex(bytes);
+    std::ranges::transform(upper_hex, upper_hex.begin(), ::toupper);
+    for (const auto& form : {std::string(entry), vorn2proto::log::hex(bytes), upper_hex,
+                             fmt::format("{}", fmt::join(bytes, ", ")),
+                             fmt::format("{}", fmt::join(bytes, ",")), std::string(entry.substr(0, 10))})
+        EXPECT_EQ(res.err.find(form), std::string::npos) << form;
+}
+
+}  // namespace

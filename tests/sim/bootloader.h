@@ -1,0 +1,127 @@
+// Simulated serial bootloaders of an MG and an Atmel module on a
+// pseudo-terminal: the tool opens the slave path as the module's port. The
+// module asks for its bootloader with 0xF9 while nobody has answered, checks
+// everything it receives byte for byte against its protocol (entry, commands,
+// XMODEM-CRC blocks, block loads with their sums), answers as the real one
+// would, and keeps what was loaded so that a test can compare it with the
+// file. Fault switches make it stay silent, answer wrongly or cut a reply
+// short, give a wrong sum, or never ask.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <expected>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace vornsim {
+
+enum class BootloaderKind { MG, Atmel };
+
+enum class Reply { Normal, Silent, Wrong, Short };
+
+struct BootloaderFaults {
+    // By command: MG "CMD_SET_XFER_SIZE", "CMD_UPLOAD_GBL", "block", "EOT",
+    // "CMD_BOOT", "CMD_ERASE_SCRIPT", "CMD_DEFAULT_NV_PARAMS",
+    // "CMD_GET_UNIQUE_ID"; Atmel "s", "I", "b", "A", "B", "E".
+    std::map<std::string, Reply> replies;
+    std::uint32_t bad_sums = 0;                 // Atmel: the next so many block loads get a wrong sum
+    bool no_request = false;                    // never asks for its bootloader
+    std::optional<std::uint8_t> wrong_request;  // asks with this byte instead of 0xF9
+};
+
+struct BootloaderConfig {
+    BootloaderKind kind = BootloaderKind::MG;
+    // Asks whenever the port is opened (unless it is in its bootloader
+    // already), else only after reset().
+    bool asks_when_opened = true;
+    // After booting its firmware or leaving its bootloader the module
+    // restarts into its bootloader and asks again (a module whose firmware
+    // does not start), so that a second operation needs no reset.
+    bool returns_to_bootloader = false;
+    std::chrono::milliseconds request_interval{50};
+    std::vector<std::uint8_t> unique_id = {0x00, 0x0b, 0x57, 0xff, 0xfe, 0x12, 0x34, 0x56};
+    std::vector<std::uint8_t> signature = {0x04, 0x97, 0x1E};
+    std::vector<std::uint8_t> version = {0x01, 0x00, 0x00};
+    std::uint16_t block_size = 256;
+    bool block_mode = true;
+    BootloaderFaults faults;
+};
+
+class Bootloader {
+  public:
+    static std::expected<std::unique_ptr<Bootloader>, std::string> start(BootloaderConfig config);
+    ~Bootloader();
+    Bootloader(const Bootloader&) = delete;
+    Bootloader& operator=(const Bootloader&) = delete;
+
+    const std::string& pty_path() const { return pty_path_; }
+
+    // A reset pulse: the module restarts and asks for its bootloader.
+    void reset();
+
+    // Every byte the tool wrote, in order.
+    std::vector<std::uint8_t> received() const;
+    // What the module understood, in order: "request", "entry", the MG
+    // commands by name ("CMD_SET_XFER_SIZE 1000", "block 1", "EOT", …), the
+    // Atmel ones ("s", "I", "b", "A 0x0780", "B 128", "E"), "reset".
+    std::vector<std::string> events() const;
+    // The events without the requests and the port's opening and closing.
+    std::vector<std::string> protocol() const;
+    // Protocol violations the module saw (bad entry, bad block, unknown
+    // command, a block longer than the block size, …); empty when all was right.
+    std::vector<std::string> errors() const;
+    // MG: the data of the XMODEM blocks, cut to the announced transfer size.
+    std::vector<std::uint8_t> image() const;
+    // Atmel: every flash byte written, by byte address.
+    std::map<std::uint64_t, std::uint8_t> flash() const;
+    // Waits until the events hold `event` (or the time-out passes).
+    bool wait_for(const std::string& event,
+                  std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
+
+  private:
+    explicit Bootloader(BootloaderConfig config) : config_(std::move(config)) {}
+    void run();
+    void handle(std::uint8_t byte);
+    void handle_mg(std::uint8_t byte);
+    void handle_atmel(std::uint8_t byte);
+    void mg_command(const std::string& line);
+    void mg_block();
+    void left_bootloader();
+    void answer(const std::string& command, std::vector<std::uint8_t> reply);
+    void send(const std::vector<std::uint8_t>& bytes);
+    void event(std::string text);
+    void error(std::string text);
+
+    enum class State { Asking, Bootloader, Xmodem, Running };
+
+    BootloaderConfig config_;
+    std::string pty_path_;
+    int master_fd_ = -1;
+    std::atomic<bool> stopping_{false};
+    std::atomic<bool> reset_pending_{false};
+    std::thread thread_;
+
+    // Thread state.
+    State state_ = State::Running;
+    std::chrono::steady_clock::time_point request_due_{};
+    std::vector<std::uint8_t> pending_;  // bytes of the command being received
+    std::uint32_t xfer_size_ = 0;
+    std::uint8_t next_block_ = 1;
+    std::uint64_t address_ = 0;  // Atmel byte address
+
+    mutable std::mutex mu_;
+    std::vector<std::uint8_t> received_;
+    std::vector<std::string> events_;
+    std::vector<std::string> errors_;
+    std::vector<std::uint8_t> image_;
+    std::map<std::uint64_t, std::uint8_t> flash_;
+};
+
+}  // namespace vornsim

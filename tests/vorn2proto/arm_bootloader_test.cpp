@@ -1,0 +1,240 @@
+#include "vorn2proto/arm_bootloader.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "sim/bootloader.h"
+#include "vorn2proto/bootloader_fixture.h"
+#include "vorn2proto/log_capture.h"
+
+namespace vorn2proto::arm_bootloader {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using vornsim::Bootloader;
+using vornsim::BootloaderConfig;
+using vornsim::Reply;
+
+Bytes text(std::string_view s) { return {s.begin(), s.end()}; }
+
+Bytes image_of(size_t n) {
+    Bytes out(n);
+    for (size_t i = 0; i < n; ++i) out[i] = static_cast<uint8_t>(i * 7 + i / 256);
+    return out;
+}
+
+std::unique_ptr<Bootloader> start(BootloaderConfig config = {}) {
+    auto b = Bootloader::start(std::move(config));
+    if (!b) throw std::runtime_error(b.error());
+    return std::move(*b);
+}
+
+TEST(ArmBootloader, XmodemBlocksCrcAndTransferSize) {
+    EXPECT_EQ(crc16_xmodem(text("123456789")), 0x31C3);
+    const auto padding = xmodem_block(1, {});
+    EXPECT_EQ(padding[131], 0xF8);
+    EXPECT_EQ(padding[132], 0xB0);
+
+    const Bytes one{0xAB};
+    const auto block = xmodem_block(1, one);
+    EXPECT_EQ((Bytes{block.begin(), block.begin() + 4}), (Bytes{0x01, 0x01, 0xFE, 0xAB}));
+    EXPECT_TRUE(std::all_of(block.begin() + 4, block.begin() + 131, [](uint8_t b) { return b == 0x1A; }));
+    const auto zero = xmodem_block(0, one);
+    EXPECT_EQ(zero[1], 0);
+    EXPECT_EQ(zero[2], 255);
+
+    const auto size = transfer_size_command(1000);
+    ASSERT_EQ(size.size(), 22u);
+    EXPECT_EQ((Bytes{size.end() - 4, size.end()}), (Bytes{0xE8, 0x03, 0x00, 0x00}));
+}
+
+TEST(ArmBootloader, LoadsTheImageByteForByte) {
+    for (const size_t length : {size_t{0}, size_t{128}, size_t{129}, size_t{300}}) {
+        SCOPED_TRACE(length);
+        auto sim = start();
+        testing::TestPlatform t;
+        const auto image = image_of(length);
+        ASSERT_TRUE(firmware(sim->pty_path(), image, 10, t.platform)) << length;
+        ASSERT_TRUE(sim->wait_for("CMD_BOOT"));
+
+        std::vector<std::string> expected = {"entry", fmt::format("CMD_SET_XFER_SIZE {}", length),
+                                             "CMD_UPLOAD_GBL"};
+        Bytes wire = text(entry_access_string());
+        const auto size = transfer_size_command(static_cast<uint32_t>(length));
+        wire.insert(wire.end(), size.begin(), size.end());
+        wire.insert(wire.end(), CMD_UPLOAD_GBL.begin(), CMD_UPLOAD_GBL.end());
+        std::vector<uint64_t> positions;
+        for (size_t offset = 0, n = 1; offset < length; offset += 128, ++n) {
+            expected.push_back(fmt::format("block {}", n));
+            const auto block =
+                xmodem_block(static_cast<uint8_t>(n),
+                             std::span(image).subspan(offset, std::min<size_t>(128, length - offset)));
+            wire.insert(wire.end(), block.begin(), block.end());
+            positions.push_back(offset);
+        }
+        expected.insert(expected.end(), {"EOT", "CMD_BOOT"});
+        wire.push_back(EOT);
+        wire.insert(wire.end(), CMD_BOOT.begin(), CMD_BOOT.end());
+
+        EXPECT_EQ(sim->protocol(), expected);
+        EXPECT_EQ(sim->received(), wire);
+        EXPECT_TRUE(sim->errors().empty()) << sim->errors().front();
+        EXPECT_EQ(sim->image(), image);
+        EXPECT_TRUE(t.dtr.empty()) << "a module that asks is not reset";
+        EXPECT_EQ(t.bar.length, length);
+        EXPECT_EQ(t.bar.positions, positions);
+        EXPECT_EQ(t.bar.messages,
+                  (std::vector<std::string>{"Loading image...", "Booting...", "Firmware load complete."}));
+        EXPECT_TRUE(t.bar.finished);
+    }
+}
+
+TEST(ArmBootloader, BlockNumbersWrapPast255) {
+    auto sim = start();
+    testing::TestPlatform t;
+    const auto image = image_of(257 * 128 + 5);
+    ASSERT_TRUE(firmware(sim->pty_path(), image, 10, t.platform));
+    const auto events = sim->protocol();
+    const auto at = std::ranges::find(events, "block 255");
+    ASSERT_NE(at, events.end());
+    EXPECT_EQ((std::vector<std::string>(at, at + 4)),
+              (std::vector<std::string>{"block 255", "block 0", "block 1", "block 2"}));
+    EXPECT_TRUE(sim->errors().empty());
+    EXPECT_EQ(sim->image(), image);
+}
+
+TEST(ArmBootloader, AWrongOrMissingReplyEndsTheLoad) {
+    struct Case {
+        const char* command;
+        Reply reply;
+        std::string message;
+        std::string last_event;
+    };
+    const Case cases[] = {
+        {"CMD_SET_XFER_SIZE", Reply::Wrong, R"(Unexpected Reply, expected "OK", got "NO")",
+         "CMD_SET_XFER_SIZE 300"},
+        {"CMD_UPLOAD_GBL", Reply::Short, R"(Unexpected Reply, expected "C", got "\\0")", "CMD_UPLOAD_GBL"},
+        {"block", Reply::Silent, R"(Unexpected Reply, expected "\\x06", got "\\0")", "block 1"},
+        {"EOT", Reply::Wrong, R"(Unexpected Reply, expected "\\x06", got "\\x15")", "EOT"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        BootloaderConfig config;
+        config.faults.replies[c.command] = c.reply;
+        auto sim = start(config);
+        testing::TestPlatform t;
+        testing::LogCapture logs;
+        const auto r = firmware(sim->pty_path(), image_of(300), 10, t.platform);
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.error().message(), c.message);
+        EXPECT_TRUE(r.error().causes().empty());
+        EXPECT_EQ(sim->protocol().back(), c.last_event) << "nothing is sent after the failed exchange";
+        EXPECT_FALSE(t.bar.finished);
+        const auto msgs = logs.messages();
+        EXPECT_TRUE(std::ranges::any_of(msgs, [](auto& m) { return m.starts_with("Expected ["); }));
+    }
+}
+
+TEST(ArmBootloader, ResetsAModuleThatDoesNotAskThenAnswersItsRequest) {
+    BootloaderConfig config;
+    config.asks_when_opened = false;
+    auto sim = start(config);
+    testing::TestPlatform t;
+    t.on_pulse = [&] { sim->reset(); };
+    testing::LogCapture logs;
+    ASSERT_TRUE(enter_bootloader(sim->pty_path(), 10, t.platform));
+    ASSERT_TRUE(sim->wait_for("entry"));
+    EXPECT_EQ(t.dtr, (std::vector<bool>{false, true}));
+    EXPECT_EQ(sim->protocol(), (std::vector<std::string>{"reset", "entry"}));
+    EXPECT_EQ(sim->received(), text(entry_access_string()));
+    const auto msgs = logs.messages();
+    EXPECT_NE(std::ranges::find(msgs, fmt::format("Resetting Some(\"{}\") via DTR", sim->pty_path())),
+              msgs.end());
+    EXPECT_NE(std::ranges::find(msgs, "Read: [249]"), msgs.end());
+    EXPECT_NE(std::ranges::find(msgs, "Got Bootloader Request!"), msgs.end());
+}
+
+TEST(ArmBootloader, AWaitOfZeroWritesTheEntryRightAfterTheReset) {
+    BootloaderConfig config;
+    config.asks_when_opened = false;
+    config.faults.no_request = true;
+    auto sim = start(config);
+    testing::TestPlatform t;
+    t.on_pulse = [&] { sim->reset(); };
+    ASSERT_TRUE(enter_bootloader(sim->pty_path(), 0, t.platform));
+    ASSERT_TRUE(sim->wait_for("entry"));
+    EXPECT_EQ(t.dtr, (std::vector<bool>{false, true}));
+}
+
+TEST(ArmBootloader, AModuleThatNeverAsksOrCannotBeReset) {
+    struct Case {
+        const char* name;
+        bool no_request;
+        std::optional<uint8_t> wrong_request;
+        bool real_dtr;  // the pseudo-terminal's own DTR, which it does not have
+        std::vector<std::string> chain;
+    };
+    const Case cases[] = {
+        {"silent", true, std::nullopt, false, {"IO error", "Operation timed out"}},
+        {"wrong byte", false, 0x55, false, {"No Bootloader request"}},
+        {"no DTR",
+         true,
+         std::nullopt,
+         true,
+         {"Reset error", "SerialPort error", "Inappropriate ioctl for device"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BootloaderConfig config;
+        config.faults.no_request = c.no_request;
+        config.faults.wrong_request = c.wrong_request;
+        config.request_interval = std::chrono::milliseconds(30);
+        auto sim = start(config);
+        testing::TestPlatform t;
+        t.on_pulse = [&] { sim->reset(); };
+        if (c.real_dtr) t.platform.open_port = reset::open_serial_port;
+        const auto r = enter_bootloader(sim->pty_path(), 1, t.platform);
+        ASSERT_FALSE(r);
+        EXPECT_EQ(testing::chain(r.error()), c.chain);
+        EXPECT_TRUE(sim->received().empty()) << "no entry without a request";
+    }
+}
+
+TEST(ArmBootloader, PortAndBarFailuresComeFirst) {
+    testing::TestPlatform t;
+    auto r = firmware("/nonexistent/ostrel-port", image_of(10), 10, t.platform);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(testing::chain(r.error()),
+              (std::vector<std::string>{"SerialPort error", "No such file or directory"}));
+
+    auto sim = start();
+    t.platform.make_bar = [](uint64_t,
+                             std::string) -> std::expected<std::unique_ptr<reset::ByteBar>, std::string> {
+        return std::unexpected("bad template");
+    };
+    r = firmware(sim->pty_path(), image_of(10), 10, t.platform);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(testing::chain(r.error()),
+              (std::vector<std::string>{"Progress template error", "bad template"}));
+    EXPECT_TRUE(std::ranges::none_of(sim->events(), [](auto& e) { return e == "port opened"; }));
+}
+
+TEST(ArmBootloader, TheEntryStringReachesNoLogRecord) {
+    auto sim = start();
+    testing::TestPlatform t;
+    testing::LogCapture logs;
+    ASSERT_TRUE(firmware(sim->pty_path(), image_of(200), 10, t.platform));
+    const auto entry = entry_access_string();
+    const auto bytes = text(entry);
+    const std::string forms[] = {std::string(entry), log::hex(bytes),
+                                 fmt::format("{}", fmt::join(bytes, ", ")), std::string(entry.substr(0, 8))};
+    ASSERT_FALSE(logs.records().empty());
+    for (const auto& record : logs.records())
+        for (const auto& form : forms)
+            EXPECT_EQ(record.message.find(form), std::string::npos) << record.message;
+}
+
+}  // namespace
+}  // namespace vorn2proto::arm_bootloader

@@ -1,0 +1,215 @@
+// What the bootloader and reset tests share: a platform that never reaches
+// real paths, USB devices or sleeps (a temporary layout, a fake USB back end
+// that records its control transfers, a scripted clock), a port that turns a
+// DTR pulse into a reset of the simulated module (a pseudo-terminal has no
+// modem lines), and a byte bar that records what it was told.
+#pragma once
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "vorn2proto/clock.h"
+#include "vorn2proto/reset.h"
+
+namespace vorn2proto::testing {
+
+struct ControlTransfer {
+    uint8_t request_type;
+    uint8_t request;
+    uint16_t value;
+    uint16_t index;
+    bool operator==(const ControlTransfer&) const = default;
+};
+
+// One USB device as the fake back end lists it.
+struct FakeUsbSpec {
+    uint8_t bus = 1;
+    uint8_t address = 4;
+    reset::UsbDescriptor descriptor{
+        .vendor_id = 0x0403, .product_id = 0x6001, .product_index = 2, .serial_index = 3};
+    std::string product = "QUILLON GLAVER REVB MOD";
+    std::string serial = "A1B2";
+    std::vector<uint16_t> languages = {0x0409};
+    bool opens = true;
+    std::optional<int> vendor_failure;  // libusb code of the vendor requests
+};
+
+class FakeUsb final : public reset::UsbBackend {
+  public:
+    std::vector<FakeUsbSpec> specs;
+    std::optional<int> list_failure;
+    std::vector<ControlTransfer> transfers;  // every control transfer, in order
+    int opens = 0;
+    int released = 0;  // device references dropped
+
+    std::expected<std::vector<std::unique_ptr<reset::UsbDevice>>, reset::UsbError> devices() override {
+        if (list_failure) return std::unexpected(reset::UsbError(*list_failure));
+        std::vector<std::unique_ptr<reset::UsbDevice>> out;
+        for (const auto& s : specs) out.push_back(std::make_unique<Device>(*this, s));
+        return out;
+    }
+
+  private:
+    struct Handle final : reset::UsbHandle {
+        Handle(FakeUsb& usb, const FakeUsbSpec& spec) : usb(usb), spec(spec) {}
+        std::expected<std::string, reset::UsbError> string_ascii(uint8_t index) override {
+            if (index == spec.descriptor.product_index) return spec.product;
+            return std::unexpected(reset::UsbError(reset::UsbError::IO));
+        }
+        std::expected<std::vector<uint8_t>, reset::UsbError> control_in(uint8_t type, uint8_t request,
+                                                                        uint16_t value, uint16_t index,
+                                                                        uint16_t,
+                                                                        std::chrono::milliseconds) override {
+            usb.transfers.push_back({type, request, value, index});
+            std::vector<uint8_t> d{0, 3};
+            if (value == 0x0300) {
+                for (auto l : spec.languages) d.insert(d.end(), {uint8_t(l), uint8_t(l >> 8)});
+            } else {
+                for (char c : spec.serial) d.insert(d.end(), {uint8_t(c), 0});
+            }
+            d[0] = uint8_t(d.size());
+            return d;
+        }
+        std::expected<void, reset::UsbError> control_out(uint8_t type, uint8_t request, uint16_t value,
+                                                         uint16_t index, std::chrono::milliseconds) override {
+            usb.transfers.push_back({type, request, value, index});
+            if (spec.vendor_failure) return std::unexpected(reset::UsbError(*spec.vendor_failure));
+            return {};
+        }
+        FakeUsb& usb;
+        FakeUsbSpec spec;
+    };
+    struct Device final : reset::UsbDevice {
+        Device(FakeUsb& usb, const FakeUsbSpec& spec) : usb(usb), spec(spec) {}
+        ~Device() override { ++usb.released; }
+        uint8_t bus_number() const override { return spec.bus; }
+        uint8_t address() const override { return spec.address; }
+        std::expected<reset::UsbDescriptor, reset::UsbError> descriptor() const override {
+            return spec.descriptor;
+        }
+        std::expected<std::unique_ptr<reset::UsbHandle>, reset::UsbError> open() override {
+            ++usb.opens;
+            if (!spec.opens) return std::unexpected(reset::UsbError(-3));
+            return std::make_unique<Handle>(usb, spec);
+        }
+        FakeUsb& usb;
+        FakeUsbSpec spec;
+    };
+};
+
+// Delegates to a real port, except that DTR is only recorded: a pulse (off,
+// then on) calls `on_pulse`, as a real module restarts on its reset line.
+class PulsingPort final : public reset::ModulePort {
+  public:
+    PulsingPort(std::unique_ptr<reset::ModulePort> inner, std::vector<bool>& dtr,
+                std::function<void()> on_pulse)
+        : inner_(std::move(inner)), dtr_(dtr), on_pulse_(std::move(on_pulse)) {}
+    std::optional<std::string> name() const override { return inner_->name(); }
+    std::expected<void, serial::PortError> set_dtr(bool on) override {
+        dtr_.push_back(on);
+        if (on && dtr_.size() >= 2 && !dtr_[dtr_.size() - 2] && on_pulse_) on_pulse_();
+        return {};
+    }
+    std::expected<void, serial::PortError> set_timeout(std::chrono::milliseconds t) override {
+        return inner_->set_timeout(t);
+    }
+    std::expected<size_t, serial::IoError> read(std::span<uint8_t> buf) override { return inner_->read(buf); }
+    std::expected<void, serial::IoError> write_all(std::span<const uint8_t> b) override {
+        return inner_->write_all(b);
+    }
+    std::expected<void, serial::IoError> flush() override { return inner_->flush(); }
+    std::expected<void, serial::PortError> discard_buffers() override { return inner_->discard_buffers(); }
+
+  private:
+    std::unique_ptr<reset::ModulePort> inner_;
+    std::vector<bool>& dtr_;
+    std::function<void()> on_pulse_;
+};
+
+struct RecordingBar final : reset::ByteBar {
+    struct Log {
+        std::vector<std::string> messages;
+        std::vector<uint64_t> positions;  // after every change of position
+        uint64_t length = 0;
+        bool finished = false;
+    };
+    explicit RecordingBar(Log& log) : log(log) {}
+    void set_message(std::string m) override { log.messages.push_back(std::move(m)); }
+    void set_position(uint64_t p) override { log.positions.push_back(pos = p); }
+    void inc(uint64_t d) override { log.positions.push_back(pos += d); }
+    void finish() override { log.finished = true; }
+    Log& log;
+    uint64_t pos = 0;
+};
+
+// An error's text and its causes, outermost first.
+template <class E>
+std::vector<std::string> chain(const E& e) {
+    auto out = e.causes();
+    out.insert(out.begin(), e.message());
+    return out;
+}
+
+class TempDir {
+  public:
+    TempDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "ostrel-reset-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp");
+        path_ = pattern;
+    }
+    ~TempDir() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    const std::filesystem::path& path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+};
+
+// A platform inside a temporary directory: no gateway port, no marker
+// files, the fake USB back end, a scripted clock, ports whose DTR pulse
+// calls `on_pulse`, a recording bar.
+struct TestPlatform {
+    TempDir dir;
+    FakeUsb usb;
+    ManualClock clock;
+    std::vector<bool> dtr;
+    std::function<void()> on_pulse;
+    RecordingBar::Log bar;
+    reset::Platform platform;
+
+    TestPlatform() {
+        platform.layout.gateway_port = (dir.path() / "vorn1").string();
+        platform.layout.gpio = {{(dir.path() / "w41_version").string(), (dir.path() / "gpio34").string()},
+                                {(dir.path() / "w37_version").string(), (dir.path() / "gpio48").string()}};
+        platform.layout.sysfs = (dir.path() / "sys").string();
+        platform.usb = &usb;
+        platform.clock = &clock;
+        platform.open_port = [this](const std::string& path, reset::PortSettings settings)
+            -> std::expected<std::unique_ptr<reset::ModulePort>, serial::PortError> {
+            auto inner = reset::open_serial_port(path, settings);
+            if (!inner) return std::unexpected(inner.error());
+            return std::make_unique<PulsingPort>(std::move(*inner), dtr, [this] {
+                if (on_pulse) on_pulse();
+            });
+        };
+        platform.make_bar =
+            [this](uint64_t length,
+                   std::string message) -> std::expected<std::unique_ptr<reset::ByteBar>, std::string> {
+            bar = {};
+            bar.length = length;
+            bar.messages.push_back(std::move(message));
+            return std::make_unique<RecordingBar>(bar);
+        };
+    }
+};
+
+}  // namespace vorn2proto::testing

@@ -1,0 +1,308 @@
+#include "vorn2proto/reset.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "vorn2proto/bootloader_fixture.h"
+#include "vorn2proto/log_capture.h"
+
+namespace vorn2proto::reset {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing::ControlTransfer;
+using testing::FakeUsbSpec;
+
+// A port that only has a name and a DTR line.
+struct FakePort final : Port {
+    std::optional<std::string> path;
+    std::vector<bool> dtr;
+    std::optional<int> dtr_errno;
+    std::optional<std::string> name() const override { return path; }
+    std::expected<void, serial::PortError> set_dtr(bool on) override {
+        if (dtr_errno) return std::unexpected(serial::PortError::from_errno(*dtr_errno));
+        dtr.push_back(on);
+        return {};
+    }
+};
+
+class TestbedHack {
+  public:
+    explicit TestbedHack(const char* value) { ::setenv("ENABLE_TESTBED_FTDI_RESET_HACK", value, 1); }
+    ~TestbedHack() { ::unsetenv("ENABLE_TESTBED_FTDI_RESET_HACK"); }
+};
+
+std::string touch(const fs::path& path) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path) << "";
+    return path.string();
+}
+
+std::string contents(const fs::path& path) {
+    std::ifstream in(path);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+const std::vector<ControlTransfer> CBUS0_PULSE = {{0x40, 0x0B, 0x2010, 0}, {0x40, 0x0B, 0x2011, 0}};
+const std::vector<bool> DTR_PULSE = {false, true};
+
+bool vendor_requests_only(const std::vector<ControlTransfer>& transfers,
+                          const std::vector<ControlTransfer>& want) {
+    std::vector<ControlTransfer> vendor;
+    for (const auto& t : transfers)
+        if (t.request_type == 0x40) vendor.push_back(t);
+    return vendor == want;
+}
+
+TEST(Reset, TheGatewayPulsesItsGpioLine) {
+    struct Case {
+        const char* name;
+        bool w41, w37;
+        bool through_link;
+        const char* gpio34;  // contents afterwards, or null when not written
+        const char* gpio48;
+    };
+    const Case cases[] = {
+        {"w41", true, false, false, "01", nullptr},
+        {"w37 through a link", false, true, true, nullptr, "01"},
+        {"both: only gpio34", true, true, false, "01", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::TestPlatform t;
+        t.usb.specs = {FakeUsbSpec{}};
+        const auto& layout = t.platform.layout;
+        touch(layout.gateway_port);
+        if (c.w41) touch(layout.gpio[0].marker);
+        if (c.w37) touch(layout.gpio[1].marker);
+        FakePort port;
+        port.path = layout.gateway_port;
+        if (c.through_link) {
+            const auto link = t.dir.path() / "by-id" / "module";
+            fs::create_directories(link.parent_path());
+            fs::create_symlink(layout.gateway_port, link);
+            port.path = link.string();
+        }
+        const auto start = t.clock.now();
+        ASSERT_TRUE(reset(port, t.platform));
+        EXPECT_EQ(t.clock.now() - start, 200ms);
+        for (size_t i = 0; i < 2; ++i) {
+            const char* want = i == 0 ? c.gpio34 : c.gpio48;
+            const auto& file = layout.gpio[i].value_file;
+            EXPECT_EQ(fs::exists(file) ? std::optional(contents(file)) : std::nullopt,
+                      want ? std::optional<std::string>(want) : std::nullopt);
+        }
+        EXPECT_TRUE(port.dtr.empty());
+        EXPECT_EQ(t.usb.released, 0) << "no USB device was listed";
+    }
+}
+
+TEST(Reset, FallsThroughToDtrWhenTheOtherWaysFail) {
+    struct Case {
+        const char* name;
+        std::function<void(testing::TestPlatform&, FakePort&)> setup;
+    };
+    const Case cases[] = {
+        {"gateway port without marker files",
+         [](auto& t, auto& port) { port.path = touch(t.platform.layout.gateway_port); }},
+        {"gpio file cannot be opened",
+         [](auto& t, auto& port) {
+             port.path = touch(t.platform.layout.gateway_port);
+             touch(t.platform.layout.gpio[0].marker);
+             t.platform.layout.gpio[0].value_file = (t.dir.path() / "missing" / "value").string();
+         }},
+        {"no gateway, no adapter", [](auto& t, auto& port) { port.path = touch(t.dir.path() / "ttyUSB0"); }},
+        {"port without a name", [](auto&, auto&) {}},
+        {"USB listing fails",
+         [](auto& t, auto& port) {
+             port.path = touch(t.dir.path() / "tty.usbserial-A1B2");
+             t.usb.list_failure = UsbError::IO;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::TestPlatform t;
+        FakePort port;
+        c.setup(t, port);
+        testing::LogCapture logs;
+        ASSERT_TRUE(reset(port, t.platform));
+        EXPECT_EQ(port.dtr, DTR_PULSE);
+        EXPECT_TRUE(t.usb.transfers.empty());
+        EXPECT_EQ(logs.messages().back(), port.path
+                                              ? fmt::format("Resetting Some(\"{}\") via DTR", *port.path)
+                                              : "Resetting None via DTR");
+    }
+}
+
+TEST(Reset, OnlyAdmittedAdaptersCarryingThePortGetVendorRequests) {
+    struct Case {
+        const char* name;
+        const char* testbed;  // the variable's value, or null for none
+        std::function<void(FakeUsbSpec&)> device;
+        const char* port_file;
+        bool cbus0;
+    };
+    const Case cases[] = {
+        {"the adapter's own product", nullptr, [](auto&) {}, "tty.usbserial-A1B2", true},
+        {"maker and feature", nullptr, [](auto& d) { d.product = "Quillon FT232R CBUS0 Reset"; },
+         "tty.usbserial-A1B2", true},
+        {"feature before maker", nullptr, [](auto& d) { d.product = "CBUS0 Reset by Quillon"; },
+         "tty.usbserial-A1B2", true},
+        {"maker alone", nullptr, [](auto& d) { d.product = "Quillon"; }, "tty.usbserial-A1B2", false},
+        {"other case", nullptr, [](auto& d) { d.product = "quillon cbus0 reset"; }, "tty.usbserial-A1B2",
+         false},
+        {"other product id", nullptr, [](auto& d) { d.descriptor.product_id = 0x6015; }, "tty.usbserial-A1B2",
+         false},
+        {"no product string", nullptr, [](auto& d) { d.descriptor.product_index = 0; }, "tty.usbserial-A1B2",
+         false},
+        {"serial in another case", nullptr, [](auto&) {}, "tty.usbserial-a1b2", false},
+        {"testbed switch admits any device", "Y",
+         [](auto& d) {
+             d.descriptor.vendor_id = 0x1234;
+             d.product = "Anything";
+         },
+         "tty.usbserial-A1B2", true},
+        {"lower-case switch does not", "y", [](auto& d) { d.descriptor.vendor_id = 0x1234; },
+         "tty.usbserial-A1B2", false},
+        {"switch does not skip the port match", "Y", [](auto&) {}, "tty.usbserial-ZZZZ", false},
+        {"empty language list", nullptr, [](auto& d) { d.languages.clear(); }, "tty.usbserial-A1B2", false},
+        {"no serial number", nullptr, [](auto& d) { d.descriptor.serial_index = 0; }, "tty.usbserial-A1B2",
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<TestbedHack> hack;
+        if (c.testbed) hack.emplace(c.testbed);
+        testing::TestPlatform t;
+        FakeUsbSpec spec;
+        c.device(spec);
+        t.usb.specs = {spec};
+        FakePort port;
+        port.path = touch(t.dir.path() / "dev" / c.port_file);
+        const auto start = t.clock.now();
+        ASSERT_TRUE(reset(port, t.platform));
+        EXPECT_TRUE(
+            vendor_requests_only(t.usb.transfers, c.cbus0 ? CBUS0_PULSE : std::vector<ControlTransfer>{}));
+        EXPECT_EQ(port.dtr, c.cbus0 ? std::vector<bool>{} : DTR_PULSE);
+        EXPECT_EQ(t.clock.now() - start, 200ms);
+        EXPECT_EQ(t.usb.released, 1) << "every listed device is released";
+    }
+}
+
+TEST(Reset, OnLinuxTheAdapterIsTheUsbDeviceTheTtyHangsBelow) {
+    testing::TestPlatform t;
+    const fs::path sys = t.platform.layout.sysfs;
+    const auto usb_device = sys / "devices" / "pci0" / "usb1" / "1-1";
+    const auto tty_device = usb_device / "1-1:1.0" / "ttyUSB0";
+    fs::create_directories(tty_device);
+    std::ofstream(usb_device / "busnum") << "1\n";
+    std::ofstream(usb_device / "devnum") << "4\n";
+    fs::create_directories(sys / "class" / "tty" / "ttyUSB0");
+    fs::create_directory_symlink(tty_device, sys / "class" / "tty" / "ttyUSB0" / "device");
+    FakePort port;
+    port.path = touch(t.dir.path() / "dev" / "ttyUSB0");
+
+    struct Case {
+        const char* name;
+        uint8_t address;
+        std::string product;
+        bool cbus0;
+    };
+    const Case cases[] = {
+        {"the adapter below the tty", 4, "QUILLON GLAVER REVB MOD", true},
+        {"another device", 5, "QUILLON GLAVER REVB MOD", false},
+        {"the tty's own device, but not an admitted adapter", 4, "FT232R USB UART", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        t.usb.transfers.clear();
+        port.dtr.clear();
+        FakeUsbSpec spec;
+        spec.address = c.address;
+        spec.product = c.product;
+        t.usb.specs = {spec};
+        ASSERT_TRUE(reset(port, t.platform));
+        EXPECT_TRUE(
+            vendor_requests_only(t.usb.transfers, c.cbus0 ? CBUS0_PULSE : std::vector<ControlTransfer>{}));
+        EXPECT_EQ(port.dtr, c.cbus0 ? std::vector<bool>{} : DTR_PULSE);
+        if (c.product != "QUILLON GLAVER REVB MOD") {
+            EXPECT_TRUE(t.usb.transfers.empty()) << "nothing reaches it";
+        }
+    }
+}
+
+TEST(Reset, AFailingCandidateEndsTheSearch) {
+    TestbedHack hack("Y");
+    testing::TestPlatform t;
+    FakeUsbSpec broken;
+    broken.opens = false;
+    t.usb.specs = {broken, FakeUsbSpec{}};
+    FakePort port;
+    port.path = touch(t.dir.path() / "tty.usbserial-A1B2");
+    ASSERT_TRUE(reset(port, t.platform));
+    EXPECT_TRUE(t.usb.transfers.empty());
+    EXPECT_EQ(port.dtr, DTR_PULSE);
+    EXPECT_EQ(t.usb.released, 2);
+}
+
+TEST(Reset, AFailedFirstVendorRequestSendsNoSecond) {
+    testing::TestPlatform t;
+    FakeUsbSpec spec;
+    spec.vendor_failure = UsbError::IO;
+    t.usb.specs = {spec};
+    FakePort port;
+    port.path = touch(t.dir.path() / "tty.usbserial-A1B2");
+    const auto r = reset_via_usb_adapter(port, t.platform);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().message(), "libusb error");
+    EXPECT_EQ(r.error().causes(), std::vector<std::string>{"Input/Output Error"});
+    EXPECT_TRUE(vendor_requests_only(t.usb.transfers, {CBUS0_PULSE[0]}));
+    ASSERT_TRUE(reset(port, t.platform));
+    EXPECT_EQ(port.dtr, DTR_PULSE);
+}
+
+TEST(Reset, ADtrFailureIsReturnedAtOnce) {
+    testing::TestPlatform t;
+    FakePort port;
+    port.dtr_errno = ENOTTY;
+    const auto start = t.clock.now();
+    const auto r = reset(port, t.platform);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().message(), "SerialPort error");
+    EXPECT_EQ(r.error().causes(), std::vector<std::string>{"Inappropriate ioctl for device"});
+    EXPECT_EQ(t.clock.now(), start) << "no pause";
+}
+
+TEST(Reset, GpioPulseAndItsFailure) {
+    testing::TempDir dir;
+    ManualClock clock;
+    const auto value = dir.path() / "value";
+    ASSERT_TRUE(reset_via_gpio(value.string(), clock));
+    EXPECT_EQ(contents(value), "01");
+    const auto r = reset_via_gpio((dir.path() / "no" / "value").string(), clock);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().message(), "IO error");
+    EXPECT_EQ(r.error().debug().substr(0, 14), "Io { source: O");
+}
+
+TEST(Reset, TheRealUsbBackEndFallsThroughToDtrOnThisMachine) {
+    testing::TestPlatform t;
+    t.platform.usb = &libusb_backend();
+    FakePort port;
+    port.path = touch(t.dir.path() / "ttyS9");
+    ASSERT_TRUE(reset(port, t.platform));
+    EXPECT_EQ(port.dtr, DTR_PULSE);
+}
+
+TEST(Reset, EscapedFormOfBytes) {
+    const std::vector<uint8_t> bytes = {0x00, '\t', '\n', '\r', '\\', ' ',  'O', 'K',
+                                        '[',  ']',  0x7F, 0xC3, 0xA9, 0xFF, 0x06};
+    EXPECT_EQ(escaped(bytes), "\\0\\t\\n\\r\\\\\\x20OK[]\\x7F\xC3\xA9\\xFF\\x06");
+}
+
+}  // namespace
+}  // namespace vorn2proto::reset

@@ -1,0 +1,236 @@
+#include "vorn2proto/arm_bootloader.h"
+
+#include <fmt/format.h>
+
+#include "vorn2proto/log.h"
+#include "vorn2proto/packet_serial.h"
+#include "vorn2proto/try.h"
+
+#ifndef OSTREL_MG_ENTRY_STRING
+#error "OSTREL_MG_ENTRY_STRING must be defined by the build"
+#endif
+
+namespace vorn2proto::arm_bootloader {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* TARGET = "vorn2proto::arm_bootloader";
+constexpr std::string_view ENTRY = OSTREL_MG_ENTRY_STRING;
+constexpr auto DEFAULT_TIMEOUT = 100ms;
+
+constexpr bool is_entry_shape(std::string_view s) {
+    if (s.size() != 24) return false;
+    for (const char c : s)
+        if (!((c >= 'A' && c <= 'Z') || c == '_')) return false;
+    return true;
+}
+static_assert(is_entry_shape(ENTRY), "OSTREL_MG_ENTRY_STRING: 24 upper-case ASCII letters and underscores");
+
+using Port = reset::ModulePort;
+
+Error from_send(reset::SendError e) {
+    if (auto* p = std::get_if<serial::PortError>(&e)) return Error(Error::Serial{*p});
+    return Error(Error::Io{std::get<serial::IoError>(e)});
+}
+
+std::expected<std::unique_ptr<Port>, Error> open_port(const std::string& device,
+                                                      const reset::Platform& platform) {
+    return reset::map_error(platform.open_port(device, PORT_SETTINGS),
+                            [](serial::PortError e) { return Error(Error::Serial{e}); });
+}
+
+std::expected<void, Error> expect_text(Port& port, std::string_view command, std::string_view reply,
+                                       std::optional<std::chrono::milliseconds> timeout) {
+    return expect(port, bytes_of(command), bytes_of(reply), timeout);
+}
+
+std::expected<void, Error> upload(Port& port, std::span<const uint8_t> image, reset::ByteBar& bar) {
+    LOG_INFO(TARGET, "Warning the bootloader that the .gbl file is {} bytes long", image.size());
+    TRY(expect(port, transfer_size_command(static_cast<uint32_t>(image.size())), bytes_of(OK),
+               COMMAND_TIMEOUT));
+    LOG_INFO(TARGET, "Starting load");
+    TRY(expect_text(port, CMD_UPLOAD_GBL, "C", UPLOAD_START_TIMEOUT));
+    const uint8_t ack[] = {ACK};
+    uint8_t number = 1;
+    for (size_t offset = 0; offset < image.size(); offset += BLOCK_DATA, ++number) {
+        const auto piece = image.subspan(offset, std::min(BLOCK_DATA, image.size() - offset));
+        TRY(expect(port, xmodem_block(number, piece), ack));
+        bar.set_position(offset);
+    }
+    LOG_INFO(TARGET, "Upload complete");
+    bar.set_message("Booting...");
+    const uint8_t eot[] = {EOT};
+    TRY(expect(port, eot, ack));
+    TRY(expect_text(port, CMD_BOOT, OK, COMMAND_TIMEOUT));
+    return {};
+}
+
+}  // namespace
+
+std::string Error::message() const {
+    struct Visitor {
+        std::string operator()(const Io&) const { return "IO error"; }
+        std::string operator()(const Serial&) const { return "SerialPort error"; }
+        std::string operator()(const UnexpectedReply& e) const {
+            return reset::unexpected_reply_message(e.expected, e.actual);
+        }
+        std::string operator()(const Reset&) const { return "Reset error"; }
+        std::string operator()(const NoBootloaderRQ&) const { return "No Bootloader request"; }
+        std::string operator()(const TemplateError&) const { return "Progress template error"; }
+    };
+    return std::visit(Visitor{}, value_);
+}
+
+std::vector<std::string> Error::causes() const {
+    struct Visitor {
+        std::vector<std::string> operator()(const Io& e) const { return {e.source.message()}; }
+        std::vector<std::string> operator()(const Serial& e) const { return {e.source.message()}; }
+        std::vector<std::string> operator()(const UnexpectedReply&) const { return {}; }
+        std::vector<std::string> operator()(const Reset& e) const { return reset::with_causes(e.source); }
+        std::vector<std::string> operator()(const NoBootloaderRQ&) const { return {}; }
+        std::vector<std::string> operator()(const TemplateError& e) const { return {e.source}; }
+    };
+    return std::visit(Visitor{}, value_);
+}
+
+std::string Error::debug() const {
+    struct Visitor {
+        std::string operator()(const Io& e) const {
+            return fmt::format("Io {{ source: {} }}", e.source.debug());
+        }
+        std::string operator()(const Serial& e) const {
+            return fmt::format("Serial {{ source: {} }}", e.source.debug());
+        }
+        std::string operator()(const UnexpectedReply& e) const {
+            return fmt::format("UnexpectedReply {{ expected: {}, actual: {} }}",
+                               log::debug_quoted(e.expected), log::debug_quoted(e.actual));
+        }
+        std::string operator()(const Reset& e) const {
+            return fmt::format("Reset {{ source: {} }}", e.source.debug());
+        }
+        std::string operator()(const NoBootloaderRQ&) const { return "NoBootloaderRQ"; }
+        std::string operator()(const TemplateError& e) const {
+            return fmt::format("TemplateError {{ source: {} }}", log::debug_quoted(e.source));
+        }
+    };
+    return std::visit(Visitor{}, value_);
+}
+
+std::string_view entry_access_string() { return ENTRY; }
+
+std::span<const uint8_t> bytes_of(std::string_view text) {
+    return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
+}
+
+uint16_t crc16_xmodem(std::span<const uint8_t> data) {
+    uint16_t crc = 0;
+    for (const uint8_t b : data) {
+        crc ^= static_cast<uint16_t>(b << 8);
+        for (int i = 0; i < 8; ++i)
+            crc = static_cast<uint16_t>(crc & 0x8000 ? (crc << 1) ^ 0x1021 : crc << 1);
+    }
+    return crc;
+}
+
+std::array<uint8_t, BLOCK_SIZE> xmodem_block(uint8_t number, std::span<const uint8_t> piece) {
+    std::array<uint8_t, BLOCK_SIZE> block{};
+    block[0] = SOH;
+    block[1] = number;
+    block[2] = static_cast<uint8_t>(255 - number);
+    const auto data = std::span(block).subspan(3, BLOCK_DATA);
+    std::ranges::fill(data, PAD);
+    std::ranges::copy(piece.first(std::min(piece.size(), BLOCK_DATA)), data.begin());
+    const uint16_t crc = crc16_xmodem(data);
+    block[BLOCK_SIZE - 2] = static_cast<uint8_t>(crc >> 8);
+    block[BLOCK_SIZE - 1] = static_cast<uint8_t>(crc);
+    return block;
+}
+
+std::vector<uint8_t> transfer_size_command(uint32_t length) {
+    const auto text = bytes_of(CMD_SET_XFER_SIZE);
+    std::vector<uint8_t> out(text.begin(), text.end());
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(length >> (8 * i)));
+    return out;
+}
+
+std::expected<void, Error> reset_into_bootloader(Port& port, uint16_t wait, const reset::Platform& platform) {
+    struct Visitor {
+        Error operator()(reset::Error e) const { return Error(Error::Reset{std::move(e)}); }
+        Error operator()(serial::IoError e) const { return Error(Error::Io{std::move(e)}); }
+        Error operator()(reset::NoRequest) const { return Error(Error::NoBootloaderRQ{}); }
+    };
+    if (auto r = reset::await_bootloader_request(port, wait, platform, TARGET); !r)
+        return std::unexpected(std::visit(Visitor{}, std::move(r).error()));
+    // Straight to the port: the access string must not reach a log record.
+    const auto io = [](serial::IoError e) { return Error(Error::Io{std::move(e)}); };
+    TRY(reset::map_error(port.write_all(bytes_of(ENTRY)), io));
+    TRY(reset::map_error(port.flush(), io));
+    platform.clock->sleep(reset::ENTRY_PAUSE);
+    return {};
+}
+
+namespace {
+
+// The reply, zero after what arrived, and how the read ended.
+struct Exchange {
+    std::vector<uint8_t> reply;
+    std::expected<void, serial::IoError> read;
+};
+
+std::expected<Exchange, Error> exchange(Port& port, std::span<const uint8_t> command, size_t reply_length,
+                                        std::optional<std::chrono::milliseconds> timeout) {
+    Exchange out{std::vector<uint8_t>(reply_length, 0), {}};
+    TRY(reset::map_error(reset::send_command(port, command, timeout.value_or(DEFAULT_TIMEOUT), TARGET),
+                         from_send));
+    out.read = port.read_exact(out.reply);
+    if (!out.read)
+        LOG_TRACE(TARGET, "Error: {}", out.read.error().debug());
+    else
+        LOG_TRACE(TARGET, "Read: {} {}", reply_length, packet_serial::decimal_list(out.reply));
+    return out;
+}
+
+}  // namespace
+
+std::expected<std::vector<uint8_t>, Error> comm(Port& port, std::span<const uint8_t> command,
+                                                size_t reply_length,
+                                                std::optional<std::chrono::milliseconds> timeout) {
+    return TRY(exchange(port, command, reply_length, timeout)).reply;
+}
+
+std::expected<std::vector<uint8_t>, Error> comm_whole(Port& port, std::span<const uint8_t> command,
+                                                      size_t reply_length,
+                                                      std::optional<std::chrono::milliseconds> timeout) {
+    auto done = TRY(exchange(port, command, reply_length, timeout));
+    if (!done.read) return std::unexpected(Error(Error::Io{std::move(done.read).error()}));
+    return std::move(done.reply);
+}
+
+std::expected<void, Error> expect(Port& port, std::span<const uint8_t> command,
+                                  std::span<const uint8_t> expected,
+                                  std::optional<std::chrono::milliseconds> timeout) {
+    const auto reply = TRY(comm(port, command, expected.size(), timeout));
+    if (reset::reply_matches(expected, reply, TARGET)) return {};
+    return std::unexpected(Error(Error::UnexpectedReply{reset::escaped(expected), reset::escaped(reply)}));
+}
+
+std::expected<void, Error> enter_bootloader(const std::string& device, uint16_t wait,
+                                            const reset::Platform& platform) {
+    auto port = TRY(open_port(device, platform));
+    return reset_into_bootloader(*port, wait, platform);
+}
+
+std::expected<void, Error> firmware(const std::string& device, std::span<const uint8_t> image, uint16_t wait,
+                                    const reset::Platform& platform) {
+    auto bar = TRY(reset::map_error(platform.make_bar(image.size(), "Loading image..."),
+                                    [](std::string e) { return Error(Error::TemplateError{std::move(e)}); }));
+    auto port = TRY(open_port(device, platform));
+    TRY(reset_into_bootloader(*port, wait, platform));
+    TRY(upload(*port, image, *bar));
+    bar->set_message("Firmware load complete.");
+    bar->finish();
+    return {};
+}
+
+}  // namespace vorn2proto::arm_bootloader

@@ -1,0 +1,128 @@
+// The serial bootloader of MG modules: taking the module into it (resetting
+// it when it does not already ask), loading a .gbl image with XMODEM-CRC, and
+// the text-command exchanges (`comm`, `expect`) with which the recovery
+// commands erase the script, default the NV parameters, read the unique id
+// and boot the module.
+//
+// The entry access string answers the bootloader's request; it belongs to the
+// modules and is a build setting. It is written to the port directly and
+// never appears in a log record.
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "vorn2proto/reset.h"
+#include "vorn2proto/serial.h"
+
+namespace vorn2proto::arm_bootloader {
+
+class Error {
+  public:
+    struct Io {
+        serial::IoError source;
+    };
+    struct Serial {
+        serial::PortError source;
+    };
+    // Both in the escaped form of bytes.
+    struct UnexpectedReply {
+        std::string expected;
+        std::string actual;
+    };
+    struct Reset {
+        reset::Error source;
+    };
+    struct NoBootloaderRQ {};
+    struct TemplateError {
+        std::string source;
+    };
+    using Variant = std::variant<Io, Serial, UnexpectedReply, Reset, NoBootloaderRQ, TemplateError>;
+
+    Error(Variant v) : value_(std::move(v)) {}  // NOLINT: implicit on purpose
+
+    const Variant& value() const { return value_; }
+    std::string message() const;
+    std::vector<std::string> causes() const;
+    std::string debug() const;
+
+  private:
+    Variant value_;
+};
+
+inline constexpr reset::PortSettings PORT_SETTINGS{.baud = 115200, .timeout = std::chrono::milliseconds(100)};
+
+inline constexpr std::string_view CMD_SET_XFER_SIZE = "CMD_SET_XFER_SIZE\n";
+inline constexpr std::string_view CMD_UPLOAD_GBL = "CMD_UPLOAD_GBL\n";
+inline constexpr std::string_view CMD_BOOT = "CMD_BOOT\n";
+inline constexpr std::string_view CMD_ERASE_SCRIPT = "CMD_ERASE_SCRIPT\n";
+inline constexpr std::string_view CMD_DEFAULT_NV_PARAMS = "CMD_DEFAULT_NV_PARAMS\n";
+// Followed by one NUL byte.
+inline constexpr std::string_view CMD_GET_UNIQUE_ID = "CMD_GET_UNIQUE_ID\n";
+inline constexpr std::string_view OK = "OK";
+inline constexpr size_t UNIQUE_ID_REPLY = 10;
+inline constexpr std::chrono::milliseconds COMMAND_TIMEOUT{5000};
+inline constexpr std::chrono::milliseconds UPLOAD_START_TIMEOUT{1000};
+
+inline constexpr uint8_t SOH = 0x01;
+inline constexpr uint8_t EOT = 0x04;
+inline constexpr uint8_t ACK = 0x06;
+inline constexpr uint8_t PAD = 0x1A;
+inline constexpr size_t BLOCK_DATA = 128;
+inline constexpr size_t BLOCK_SIZE = 3 + BLOCK_DATA + 2;
+
+// The 24-character answer to the bootloader's request (a build setting).
+std::string_view entry_access_string();
+
+// The text's bytes.
+std::span<const uint8_t> bytes_of(std::string_view text);
+
+// CRC-16/XMODEM: polynomial 0x1021, initial 0, no reflection, no final XOR.
+uint16_t crc16_xmodem(std::span<const uint8_t> data);
+
+// One XMODEM-CRC block: SOH, number, its complement, the piece filled up to
+// 128 bytes with 0x1A, the CRC high byte first.
+std::array<uint8_t, BLOCK_SIZE> xmodem_block(uint8_t number, std::span<const uint8_t> piece);
+
+// "CMD_SET_XFER_SIZE\n" and the length as unsigned 32-bit little-endian.
+std::vector<uint8_t> transfer_size_command(uint32_t length);
+
+// Opens the port, takes the module into its bootloader, loads the .gbl image
+// and boots it; closes the port before it returns.
+std::expected<void, Error> firmware(const std::string& device, std::span<const uint8_t> image, uint16_t wait,
+                                    const reset::Platform& platform = reset::Platform::system());
+
+// Opens the port, takes the module into its bootloader and closes the port.
+std::expected<void, Error> enter_bootloader(const std::string& device, uint16_t wait,
+                                            const reset::Platform& platform = reset::Platform::system());
+
+// Answers the module's request with the entry access string, resetting the
+// module first when it is not asking already.
+std::expected<void, Error> reset_into_bootloader(reset::ModulePort& port, uint16_t wait,
+                                                 const reset::Platform& platform = reset::Platform::system());
+
+// Sends the bytes and reads a reply of exactly `reply_length` bytes (100 ms
+// without a time-out); what does not arrive stays zero.
+std::expected<std::vector<uint8_t>, Error> comm(
+    reset::ModulePort& port, std::span<const uint8_t> command, size_t reply_length,
+    std::optional<std::chrono::milliseconds> timeout = std::nullopt);
+
+// As `comm`, but a reply that does not arrive whole is the read's error (Io).
+std::expected<std::vector<uint8_t>, Error> comm_whole(
+    reset::ModulePort& port, std::span<const uint8_t> command, size_t reply_length,
+    std::optional<std::chrono::milliseconds> timeout = std::nullopt);
+
+// `comm`, then the reply must equal `expected` byte for byte.
+std::expected<void, Error> expect(reset::ModulePort& port, std::span<const uint8_t> command,
+                                  std::span<const uint8_t> expected,
+                                  std::optional<std::chrono::milliseconds> timeout = std::nullopt);
+
+}  // namespace vorn2proto::arm_bootloader

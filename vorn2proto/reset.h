@@ -1,0 +1,273 @@
+// Restarting a module that hangs on a serial cable, so that its serial
+// bootloader runs: a pulse on the gateway's GPIO reset line when the port is
+// the gateway's module port, else a pulse on CBUS0 of the USB serial adapter
+// that carries the port, else a pulse on DTR. Only the DTR way's failure
+// reaches the caller.
+//
+// Also what both serial bootloaders share: the module's port as they use it,
+// waiting for the bootloader's request byte after a reset, how a load shows
+// its progress, and the platform (paths, USB back end, port opener, clock)
+// that tests replace and the program never does.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+#include "vorn2proto/clock.h"
+#include "vorn2proto/serial.h"
+
+namespace vorn2proto::reset {
+
+// The result with its error converted by `f`; a success passes unchanged.
+template <class T, class E, class F>
+auto map_error(std::expected<T, E>&& r, F&& f) -> std::expected<T, std::invoke_result_t<F, E>> {
+    if (r) {
+        if constexpr (std::is_void_v<T>)
+            return {};
+        else
+            return std::move(r).value();
+    }
+    return std::unexpected(f(std::move(r).error()));
+}
+
+// ---- USB back end -----------------------------------------------------------
+
+// A libusb error, by its libusb code.
+class UsbError {
+  public:
+    static constexpr int IO = -1;
+    static constexpr int NOT_FOUND = -5;
+    static constexpr int OTHER = -99;
+
+    explicit UsbError(int code) : code_(code) {}
+    int code() const { return code_; }
+    std::string message() const;  // libusb's text, as in "Input/Output Error"
+    std::vector<std::string> causes() const { return {}; }
+    std::string debug() const;
+
+  private:
+    int code_;
+};
+
+struct UsbDescriptor {
+    uint16_t vendor_id = 0;
+    uint16_t product_id = 0;
+    uint8_t product_index = 0;  // 0: no product string
+    uint8_t serial_index = 0;   // 0: no serial-number string
+};
+
+// An open USB device.
+class UsbHandle {
+  public:
+    virtual ~UsbHandle() = default;
+    // The string descriptor as ASCII, at most 255 bytes.
+    virtual std::expected<std::string, UsbError> string_ascii(uint8_t index) = 0;
+    // A control transfer from the device: the bytes it gave.
+    virtual std::expected<std::vector<uint8_t>, UsbError> control_in(uint8_t request_type, uint8_t request,
+                                                                     uint16_t value, uint16_t index,
+                                                                     uint16_t length,
+                                                                     std::chrono::milliseconds timeout) = 0;
+    // A control transfer to the device without data.
+    virtual std::expected<void, UsbError> control_out(uint8_t request_type, uint8_t request, uint16_t value,
+                                                      uint16_t index, std::chrono::milliseconds timeout) = 0;
+};
+
+// A listed USB device; dropping it releases its reference.
+class UsbDevice {
+  public:
+    virtual ~UsbDevice() = default;
+    virtual uint8_t bus_number() const = 0;
+    virtual uint8_t address() const = 0;
+    virtual std::expected<UsbDescriptor, UsbError> descriptor() const = 0;
+    virtual std::expected<std::unique_ptr<UsbHandle>, UsbError> open() = 0;
+};
+
+class UsbBackend {
+  public:
+    virtual ~UsbBackend() = default;
+    virtual std::expected<std::vector<std::unique_ptr<UsbDevice>>, UsbError> devices() = 0;
+};
+
+// libusb 1.0 on its default context.
+UsbBackend& libusb_backend();
+
+// "Bus 001 Device 004: ID 0403:6001" (the descriptor's ids when readable).
+std::string device_debug(const UsbDevice& device);
+
+// ---- the module's port --------------------------------------------------------
+
+// An I/O error of the file system (canonicalising, the GPIO file).
+using IoError = serial::IoError;
+
+// What the reset needs of a serial port.
+class Port {
+  public:
+    virtual ~Port() = default;
+    // The device path by which the port was opened, when it has one.
+    virtual std::optional<std::string> name() const = 0;
+    virtual std::expected<void, serial::PortError> set_dtr(bool on) = 0;
+};
+
+// What the serial bootloaders need of it besides.
+class ModulePort : public Port {
+  public:
+    // The time a read waits for its first byte.
+    virtual std::expected<void, serial::PortError> set_timeout(std::chrono::milliseconds timeout) = 0;
+    // One read call: some bytes, or a time-out when none came.
+    virtual std::expected<size_t, IoError> read(std::span<uint8_t> buf) = 0;
+    virtual std::expected<void, IoError> write_all(std::span<const uint8_t> bytes) = 0;
+    virtual std::expected<void, IoError> flush() = 0;
+    virtual std::expected<void, serial::PortError> discard_buffers() = 0;
+
+    // Reads until the buffer is full; the first read that brings nothing ends
+    // it with its error, leaving what did arrive at the buffer's start.
+    std::expected<void, IoError> read_exact(std::span<uint8_t> buf);
+};
+
+// 8N1 without flow control and with DTR on at open, at this speed.
+struct PortSettings {
+    uint32_t baud = 115200;
+    std::chrono::milliseconds timeout{100};
+};
+
+using PortOpener = std::function<std::expected<std::unique_ptr<ModulePort>, serial::PortError>(
+    const std::string&, PortSettings)>;
+
+// Opens a real serial port (or pseudo-terminal).
+std::expected<std::unique_ptr<ModulePort>, serial::PortError> open_serial_port(const std::string& path,
+                                                                               PortSettings settings);
+
+// ---- progress ----------------------------------------------------------------
+
+// How a bootloader load shows its progress; the program gives its byte bar.
+class ByteBar {
+  public:
+    virtual ~ByteBar() = default;
+    virtual void set_message(std::string message) = 0;
+    virtual void set_position(uint64_t pos) = 0;
+    virtual void inc(uint64_t delta) = 0;
+    // Draws the bar complete and leaves it.
+    virtual void finish() = 0;
+};
+
+// Makes a bar of the given length and first message; the display's template
+// error text when it cannot.
+using MakeByteBar =
+    std::function<std::expected<std::unique_ptr<ByteBar>, std::string>(uint64_t length, std::string message)>;
+
+// ---- platform ----------------------------------------------------------------
+
+struct GpioReset {
+    std::string marker;      // a gateway model's marker file
+    std::string value_file;  // the GPIO value file of its module reset line
+};
+
+// Where the reset looks and writes. Only tests point it elsewhere.
+struct Layout {
+    std::string gateway_port = "/dev/vorn1";
+    std::vector<GpioReset> gpio = {{"/etc/w41_version", "/sys/class/gpio/gpio34/value"},
+                                   {"/etc/w37_version", "/sys/class/gpio/gpio48/value"}};
+    std::string sysfs = "/sys";
+};
+
+struct Platform {
+    Layout layout;
+    UsbBackend* usb = nullptr;
+    Clock* clock = nullptr;
+    PortOpener open_port;
+    MakeByteBar make_bar;  // none: no bar is drawn
+
+    // The real paths, libusb, serial ports and clock, and no bar.
+    static Platform system();
+};
+
+// ---- the reset -----------------------------------------------------------------
+
+class Error {
+  public:
+    struct Io {
+        IoError source;
+    };
+    struct Serial {
+        serial::PortError source;
+    };
+    struct Usb {
+        UsbError source;
+    };
+    struct NotAGateway {};
+    struct NoFTDIHack {};
+    struct NoFTDIDeviceFound {
+        std::string port;
+    };
+    using Variant = std::variant<Io, Serial, Usb, NotAGateway, NoFTDIHack, NoFTDIDeviceFound>;
+
+    Error(Variant v) : value_(std::move(v)) {}  // NOLINT: implicit on purpose
+
+    const Variant& value() const { return value_; }
+    std::string message() const;
+    std::vector<std::string> causes() const;
+    std::string debug() const;
+
+  private:
+    Variant value_;
+};
+
+// Tries the gateway, the USB adapter and DTR in turn; only `Serial` is returned.
+std::expected<void, Error> reset(Port& port, const Platform& platform = Platform::system());
+
+// Writes "0", and "1" 200 ms later, to the GPIO value file.
+std::expected<void, Error> reset_via_gpio(const std::string& path, Clock& clock = system_clock());
+
+// The gateway and USB adapter ways on their own, for tests.
+std::expected<void, Error> reset_via_gateway(Port& port, const Platform& platform);
+std::expected<void, Error> reset_via_usb_adapter(Port& port, const Platform& platform);
+
+// ---- what both bootloaders share ------------------------------------------------
+
+inline constexpr uint8_t BOOTLOADER_REQUEST = 0xF9;
+inline constexpr std::chrono::milliseconds ENTRY_PAUSE{250};
+
+// Why no bootloader request came: the reset failed, the last read failed, or
+// the last read brought another byte.
+struct NoRequest {};
+using AwaitError = std::variant<Error, IoError, NoRequest>;
+
+// Reads one byte; unless it is the request, resets the module and reads up
+// to ten bytes per second of `wait` until the request comes. Trace records
+// go under `log_target`.
+std::expected<void, AwaitError> await_bootloader_request(ModulePort& port, uint16_t wait,
+                                                         const Platform& platform,
+                                                         std::string_view log_target);
+
+// Sets the port's time-out, then writes and flushes the command, with the
+// trace records "Writing: {}" and "Post-send" under `log_target`.
+using SendError = std::variant<serial::PortError, IoError>;
+std::expected<void, SendError> send_command(ModulePort& port, std::span<const uint8_t> command,
+                                            std::chrono::milliseconds timeout, std::string_view log_target);
+
+// Whether the reply equals the expected bytes; the error record "Expected {},
+// received {}" when it does not.
+bool reply_matches(std::span<const uint8_t> expected, std::span<const uint8_t> reply,
+                   std::string_view log_target);
+
+// The texts of both bootloaders' unexpected-reply errors.
+std::string unexpected_reply_message(const std::string& expected, const std::string& actual);
+std::string unexpected_reply_debug(const std::string& expected, const std::string& actual);
+// The reset error and its causes, as the cause chain of a bootloader error.
+std::vector<std::string> with_causes(const Error& e);
+
+// Bytes as text: printable ASCII and whole UTF-8 characters as they are, \0
+// \t \n \r and a doubled backslash, every other byte as \xHH.
+std::string escaped(std::span<const uint8_t> bytes);
+
+}  // namespace vorn2proto::reset
