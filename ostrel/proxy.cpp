@@ -403,12 +403,22 @@ std::expected<std::vector<uint8_t>, Error> handshake(ReadWrite& link, const vorn
     return read_confirmation(link, clock, std::move(carry));
 }
 
-std::expected<size_t, IoError> PrefetchedLink::read(std::span<uint8_t> buf) {
-    if (pending_.empty()) return inner_->read(buf);
+std::optional<size_t> PrefetchedLink::take_pending(std::span<uint8_t> buf) {
+    if (pending_.empty()) return std::nullopt;
     const size_t n = std::min(buf.size(), pending_.size());
     std::copy_n(pending_.begin(), n, buf.begin());
     pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(n));
     return n;
+}
+
+std::expected<size_t, IoError> PrefetchedLink::read(std::span<uint8_t> buf) {
+    if (const auto n = take_pending(buf)) return *n;
+    return inner_->read(buf);
+}
+
+std::expected<size_t, IoError> PrefetchedLink::read_ready(std::span<uint8_t> buf) {
+    if (const auto n = take_pending(buf)) return *n;
+    return inner_->read_ready(buf);
 }
 
 }  // namespace ostrel::proxy
