@@ -4,6 +4,7 @@
 // translation unit with <termios.h>, so the port is driven by ioctls alone.
 #include <asm/termbits.h>
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -19,8 +20,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-
-#include <fmt/format.h>
 
 #include "vorn2proto/log.h"
 #include "vorn2proto/packet_serial.h"
@@ -404,7 +403,8 @@ TcpLink::~TcpLink() { ::close(fd_); }
 std::expected<size_t, IoError> TcpLink::receive(std::span<uint8_t> buf, int flags) {
     const ssize_t n = retry_eintr([&] { return ::recv(fd_, buf.data(), buf.size(), flags); });
     if (n < 0) return std::unexpected(IoError::from_errno(errno));
-    if (n == 0 && !buf.empty()) return std::unexpected(IoError::custom(IoError::Kind::UnexpectedEof, "connection closed"));
+    if (n == 0 && !buf.empty())
+        return std::unexpected(IoError::custom(IoError::Kind::UnexpectedEof, "connection closed"));
     return static_cast<size_t>(n);
 }
 
@@ -415,7 +415,9 @@ std::expected<size_t, IoError> TcpLink::read(std::span<uint8_t> buf) {
     return r;
 }
 
-std::expected<size_t, IoError> TcpLink::read_ready(std::span<uint8_t> buf) { return receive(buf, MSG_DONTWAIT); }
+std::expected<size_t, IoError> TcpLink::read_ready(std::span<uint8_t> buf) {
+    return receive(buf, MSG_DONTWAIT);
+}
 
 std::expected<size_t, IoError> TcpLink::write(std::span<const uint8_t> data) {
     const ssize_t n = retry_eintr([&] { return ::send(fd_, data.data(), data.size(), MSG_NOSIGNAL); });
@@ -456,7 +458,8 @@ std::expected<size_t, Error> PacketSerialLink::read_into_buf(bool without_waitin
 void PacketSerialLink::trim_buf() {
     if (buf_.size() > MAX_BUFFERED) {
         const size_t excess = buf_.size() - MAX_BUFFERED;
-        LOG_DEBUG(TARGET, "Over {} bytes received and not taken, dropping the oldest {}", MAX_BUFFERED, excess);
+        LOG_DEBUG(TARGET, "Over {} bytes received and not taken, dropping the oldest {}", MAX_BUFFERED,
+                  excess);
         buf_.erase(buf_.begin(), buf_.begin() + static_cast<ptrdiff_t>(excess));
     }
     // The parser skips everything before a frame start, so such bytes (stray
@@ -467,7 +470,9 @@ void PacketSerialLink::trim_buf() {
     buf_.erase(buf_.begin(), start);
 }
 
-bool PacketSerialLink::holds_chunk() const { return std::ranges::find(buf_, packet_serial::END) != buf_.end(); }
+bool PacketSerialLink::holds_chunk() const {
+    return std::ranges::find(buf_, packet_serial::END) != buf_.end();
+}
 
 std::optional<std::vector<uint8_t>> PacketSerialLink::take_chunk() {
     const auto end = std::ranges::find(buf_, packet_serial::END);

@@ -156,15 +156,15 @@ public:
     const std::string& path() const { return path_; }
 
 private:
-    SerialPortLink(int fd, std::string path, std::chrono::milliseconds timeout, bool exclusive)
-        : fd_(fd), path_(std::move(path)), timeout_(timeout), exclusive_(exclusive) {}
-    std::expected<void, PortError> apply_baud_rate(uint32_t baud);
-    std::expected<size_t, IoError> read_waiting(std::span<uint8_t> buf);
+  SerialPortLink(int fd, std::string path, std::chrono::milliseconds timeout, bool exclusive)
+      : fd_(fd), path_(std::move(path)), timeout_(timeout), exclusive_(exclusive) {}
+  std::expected<void, PortError> apply_baud_rate(uint32_t baud);
+  std::expected<size_t, IoError> read_waiting(std::span<uint8_t> buf);
 
-    int fd_;
-    std::string path_;
-    std::chrono::milliseconds timeout_;
-    bool exclusive_;  // in the terminal's exclusive mode
+  int fd_;
+  std::string path_;
+  std::chrono::milliseconds timeout_;
+  bool exclusive_;  // in the terminal's exclusive mode
 };
 
 // A connected TCP socket to the proxy. A peer that has closed the connection
@@ -193,11 +193,11 @@ public:
     std::expected<void, IoError> set_baud_rate(uint32_t) override { return {}; }
 
 private:
-    std::expected<size_t, IoError> receive(std::span<uint8_t> buf, int flags);
+  std::expected<size_t, IoError> receive(std::span<uint8_t> buf, int flags);
 
-    int fd_;
-    Clock& clock_;
-    std::chrono::milliseconds read_timeout_;
+  int fd_;
+  Clock& clock_;
+  std::chrono::milliseconds read_timeout_;
 };
 
 // The framed link to the bridge over one byte link, which it owns.
@@ -241,28 +241,28 @@ public:
     std::string debug() const;
 
 private:
-    std::expected<size_t, Error> read_into_buf(bool without_waiting);
-    bool holds_chunk() const;
-    // The bytes up to and including the first frame end, taken out of buf_.
-    std::optional<std::vector<uint8_t>> take_chunk();
-    // Writes every byte, finishing short writes; a link that takes none is an error.
-    std::expected<size_t, IoError> write_all(std::span<const uint8_t> bytes);
-    std::expected<void, Error> write_frame(std::span<const uint8_t> frame);
-    std::expected<void, Error> flush_frame();
-    // Whether the chunk held the acknowledgement of the frame just sent.
-    bool is_awaited_ack(const std::vector<uint8_t>& chunk);
-    // Drops what can never become part of a frame, and the oldest bytes
-    // beyond MAX_BUFFERED.
-    void trim_buf();
-    void send_ack(uint8_t seq);
+  std::expected<size_t, Error> read_into_buf(bool without_waiting);
+  bool holds_chunk() const;
+  // The bytes up to and including the first frame end, taken out of buf_.
+  std::optional<std::vector<uint8_t>> take_chunk();
+  // Writes every byte, finishing short writes; a link that takes none is an error.
+  std::expected<size_t, IoError> write_all(std::span<const uint8_t> bytes);
+  std::expected<void, Error> write_frame(std::span<const uint8_t> frame);
+  std::expected<void, Error> flush_frame();
+  // Whether the chunk held the acknowledgement of the frame just sent.
+  bool is_awaited_ack(const std::vector<uint8_t>& chunk);
+  // Drops what can never become part of a frame, and the oldest bytes
+  // beyond MAX_BUFFERED.
+  void trim_buf();
+  void send_ack(uint8_t seq);
 
-    std::string name_;
-    uint8_t seq_;
-    std::vector<uint8_t> buf_;
-    std::vector<uint8_t> serbuf_;
-    bool expect_ack_;
-    std::unique_ptr<ReadWrite> ser_;
-    Clock& clock_;
+  std::string name_;
+  uint8_t seq_;
+  std::vector<uint8_t> buf_;
+  std::vector<uint8_t> serbuf_;
+  bool expect_ack_;
+  std::unique_ptr<ReadWrite> ser_;
+  Clock& clock_;
 };
 
 }  // namespace vorn2proto::serial

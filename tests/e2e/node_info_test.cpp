@@ -145,7 +145,8 @@ TEST(NodeNvparam, NamesNumbersAndValuesShowAsTheTableSays) {
 // as hex: a secret must not turn up spelt out across them either.
 std::string traced_bytes(const std::string& err) {
     std::string out;
-    for (size_t at = err.find(" Processing "); at != std::string::npos; at = err.find(" Processing ", at + 1)) {
+    for (size_t at = err.find(" Processing "); at != std::string::npos;
+         at = err.find(" Processing ", at + 1)) {
         const auto begin = at + std::string_view(" Processing ").size();
         const auto digits = err.substr(begin, err.find('\n', begin) - begin);
         out += (digits.size() == 1 ? "0" : "") + digits;
@@ -159,7 +160,8 @@ TEST(NodeNvparam, TheKeyIsWrittenAndReadButNeverShownNorLogged) {
     for (const auto& setup : SETUPS) {
         SCOPED_TRACE(setup.name());
         MeshRun mesh(setup);
-        const auto written = mesh.run({"node", "0a1b2c", "nvparam", "security.encryption-key", secret}, "trace");
+        const auto written =
+            mesh.run({"node", "0a1b2c", "nvparam", "security.encryption-key", secret}, "trace");
         EXPECT_EQ(written.status, 0) << written.err;
         EXPECT_EQ(written.out, "{\"security.encryption-key\":\"<encryption_key>\"}\n");
         EXPECT_EQ(mesh.sim().node(NODE)->nv.at(51), Value::str(secret));

@@ -102,7 +102,8 @@ TEST(PacketSerialParse, TracesNoByteOfASensitiveExchange) {
         const log::SensitiveScope secret;
         ASSERT_TRUE(packet_serial_parse_next(frame).first);
         EXPECT_EQ(processing(captured), std::vector<std::string>{});
-        EXPECT_EQ(captured.messages(), std::vector<std::string>{"Parse FSM complete at state: EndSeen, offset 0, last_start 7"});
+        EXPECT_EQ(captured.messages(),
+                  std::vector<std::string>{"Parse FSM complete at state: EndSeen, offset 0, last_start 7"});
     }
 }
 

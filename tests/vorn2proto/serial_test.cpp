@@ -8,17 +8,17 @@
 #include <pty.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <deque>
 #include <functional>
-#include <time.h>
 #include <variant>
 
 #include "vorn2proto/log.h"
-#include "vorn2proto/packet_serial.h"
 #include "vorn2proto/log_capture.h"
+#include "vorn2proto/packet_serial.h"
 
 namespace vorn2proto::serial {
 namespace {
@@ -386,8 +386,9 @@ TEST(NextVornPacket, TheReceiveBufferStaysBounded) {
         while (stream.size() < STREAM) stream.insert(stream.end(), c.pattern.begin(), c.pattern.end());
         std::deque<ScriptedLink::ReadResult> reads;
         for (size_t at = 0; at < stream.size(); at += PacketSerialLink::SERBUF_SIZE)
-            reads.emplace_back(Bytes(stream.begin() + ptrdiff_t(at),
-                                     stream.begin() + ptrdiff_t(std::min(stream.size(), at + PacketSerialLink::SERBUF_SIZE))));
+            reads.emplace_back(Bytes(
+                stream.begin() + ptrdiff_t(at),
+                stream.begin() + ptrdiff_t(std::min(stream.size(), at + PacketSerialLink::SERBUF_SIZE))));
         const size_t flood_reads = reads.size();
         reads.emplace_back(packet);
         Fixture f(std::move(reads), false);
@@ -399,7 +400,8 @@ TEST(NextVornPacket, TheReceiveBufferStaysBounded) {
         }
         EXPECT_LE(largest, PacketSerialLink::MAX_BUFFERED);
         std::optional<vorn2::Packet> got;
-        for (size_t i = 0; i <= PacketSerialLink::MAX_BUFFERED && !got; ++i) got = *f.link->next_vorn_packet(std::nullopt);
+        for (size_t i = 0; i <= PacketSerialLink::MAX_BUFFERED && !got; ++i)
+            got = *f.link->next_vorn_packet(std::nullopt);
         EXPECT_EQ(got, as_received(rpc_unicast(7)));
     }
 }
@@ -605,7 +607,8 @@ TEST(DeadLinks, FailingReadsArePacedLikeTimeOuts) {
         PacketSerialLink link(std::move(ser), "dead", false);
         int failures = 0;
         const auto cpu_before = thread_cpu_time();
-        for (const auto until = std::chrono::steady_clock::now() + 1s; std::chrono::steady_clock::now() < until;)
+        for (const auto until = std::chrono::steady_clock::now() + 1s;
+             std::chrono::steady_clock::now() < until;)
             failures += link.next_vorn_packet(std::nullopt) ? 0 : 1;
         const auto cpu = thread_cpu_time() - cpu_before;
         EXPECT_GT(failures, 0);
