@@ -486,6 +486,7 @@ TEST(RpcSecrets, AnEncryptionKeyWriteReachesNoLogRecord) {
     };
     const std::vector<Case> cases = {
         {{"rpc", "send", "unicast", "0a1b2c", "saveNvParam", "51", key}, NODE_A},
+        {{"rpc", "send", "unicast", "0a1b2c", "save\\x4evParam", "0x+33", key}, NODE_A},
         {{"node", "0a1b2d", "send", "directed-multicast", "saveNvParam", "51", key}, NODE_B},
         {{"rpc", "send", "multicast", "-t", "1", "saveNvParam", "51", key}, BRIDGE},
         {{"node", "0a1b2c", "call", "unicast", "saveNvParam", "51", key}, NODE_A},
