@@ -426,9 +426,8 @@ Result<> rpc_call_directed_multicast(const cli::ArgMatches& args, std::optional<
     const auto group = read_option<uint16_t>(args, "group").value_or(vorn.network.default_group);
     const auto ttl = read_option<uint8_t>(args, "ttl").value_or(vorn.network.default_ttl);
     const auto delay = read_option<uint8_t>(args, "delay").value_or(vorn.network.default_delay);
-    const auto wait = std::chrono::milliseconds(
-        std::min<uint64_t>(read_option<uint64_t>(args, "wait").value_or(default_wait_ms(vorn.network.default_cb_timeout)),
-                           uint64_t(std::chrono::milliseconds::max().count())));
+    const auto wait = vorn::saturating_ms(
+        read_option<uint64_t>(args, "wait").value_or(default_wait_ms(vorn.network.default_cb_timeout)));
     const auto attempts = read_option<uint8_t>(args, "attempts").value_or(vorn.network.default_cb_retries);
     const auto callback = read_callback(args);
 

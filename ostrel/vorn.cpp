@@ -54,13 +54,6 @@ auto* record_of(v2::Packet& packet) {
     return held ? &held->packet : nullptr;
 }
 
-// A wait limit that saturates: milliseconds beyond what the clock can count
-// become the longest wait it can, never a wrapped short one.
-std::chrono::nanoseconds saturating_ms(uint64_t ms) {
-    constexpr uint64_t max_ms = uint64_t(std::numeric_limits<int64_t>::max()) / 1'000'000;
-    return std::chrono::nanoseconds(int64_t(std::min(ms, max_ms)) * 1'000'000);
-}
-
 std::chrono::nanoseconds cb_timeout(uint64_t value) {
     if (value <= CB_TIMEOUT_MAX_SECONDS) return std::chrono::seconds(value);
     return saturating_ms(value);
@@ -138,6 +131,11 @@ std::string debug_kind(Error::Kind kind) {
 }
 
 }  // namespace
+
+std::chrono::nanoseconds saturating_ms(uint64_t ms) {
+    constexpr uint64_t max_ms = uint64_t(std::numeric_limits<int64_t>::max()) / 1'000'000;
+    return std::chrono::nanoseconds(int64_t(std::min(ms, max_ms)) * 1'000'000);
+}
 
 // ---- counters ----
 
