@@ -7,6 +7,7 @@
 // ceiling; the rest is the tool's and the bridge's turn-around).
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <memory>
 #include <stdexcept>
 
@@ -117,9 +118,10 @@ struct Connected {
     std::optional<ostrel::vorn::Vorn> vorn;
 };
 
-Connected connect(std::uint32_t baud) {
+Connected connect(std::uint32_t baud, vornsim::Transport transport = vornsim::Transport::Pty) {
     e2e::HarnessOptions options;
     options.sim.baud = baud;
+    options.sim.transport = transport;
     Connected c;
     c.harness = std::make_unique<e2e::SimHarness>(options);
     if (baud != 0) {
@@ -139,16 +141,31 @@ Connected connect(std::uint32_t baud) {
     return c;
 }
 
+// CPU time of the calling thread: the tool's own work, the simulator runs on
+// a thread of its own.
+double thread_cpu_seconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// One vmStat call to the bridge per iteration, over the serial link (0) or
+// through the proxy (1). Reports the wall time per call and, as tool_cpu_us,
+// the CPU time of the tool's thread per call.
 void BM_VornCallVmStatZeroLatency(benchmark::State& state) {
-    Connected c = connect(0);
+    Connected c = connect(0, state.range(0) == 0 ? vornsim::Transport::Pty : vornsim::Transport::Tcp);
+    const double cpu_before = thread_cpu_seconds();
     for (auto _ : state) {
         if (!c.vorn->call_vmstat("bridge", 10)) {
             throw std::runtime_error("no answer from the simulator");
         }
     }
+    const double cpu = thread_cpu_seconds() - cpu_before;
+    state.counters["tool_cpu_us"] = 1e6 * cpu / static_cast<double>(state.iterations());
     state.SetItemsProcessed(state.iterations());
+    state.SetLabel(state.range(0) == 0 ? "serial" : "tcp");
 }
-BENCHMARK(BM_VornCallVmStatZeroLatency)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_VornCallVmStatZeroLatency)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 void BM_VornChunkExchangeAgainstLineCeiling(benchmark::State& state) {
     Connected c = connect(kModelledBaud);

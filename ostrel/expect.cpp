@@ -84,10 +84,7 @@ Result<std::unique_ptr<re2::RE2>> compile_pattern(std::string_view pattern) {
     re2::RE2::Options options;
     options.set_log_errors(false);
     auto re = std::make_unique<re2::RE2>(re2::StringPiece(pattern.data(), pattern.size()), options);
-    if (!re->ok())
-        return std::unexpected(
-            Error(fmt::format("invalid regular expression {}", vorn2proto::log::debug_quoted(pattern)),
-                  {re->error()}));
+    if (!re->ok()) return std::unexpected(Error(re->error()));
     return re;
 }
 

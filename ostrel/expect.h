@@ -29,7 +29,7 @@ std::string decode_utf8_lossy(std::span<const uint8_t> bytes);
 std::optional<std::string> function_name(std::span<const vorn::DataType> args);
 
 // A user's pattern, case-sensitive, for an unanchored search; a pattern that
-// does not compile gives an error naming it, with the engine's message as cause.
+// does not compile gives the engine's message as the error.
 Result<std::unique_ptr<re2::RE2>> compile_pattern(std::string_view pattern);
 
 // The node address as 6 lower-case hex digits.

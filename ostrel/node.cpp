@@ -447,7 +447,9 @@ Result<std::string> expected_sender(vorn::Vorn& vorn, std::string_view target) {
 Result<> expect(std::string_view target, const cli::ArgMatches& args) {
     vorn::Vorn vorn = TRY(vorn::get_vorn(args));
     const std::string func_re = TRY(util::arg_value(args, "func_re"));
-    const auto pattern = TRY(expect::compile_pattern(func_re));
+    const auto pattern =
+        TRY(with_context(expect::compile_pattern(func_re),
+                         "invalid regular expression " + vorn2proto::log::debug_quoted(func_re)));
     const uint64_t timeout = TRY(util::parse_unsigned<uint64_t>(TRY(util::arg_value(args, "timeout"))));
     const std::string sender = TRY(expected_sender(vorn, target));
     const auto heard = TRY(expect::wait_for_rpc(vorn, *pattern, sender, timeout, TARGET));

@@ -44,6 +44,10 @@ constexpr std::array<Algorithm, 6> ALGORITHMS{{
     {"SHA-512-256-sess", DigestHash::Sha512_256, true},
 }};
 
+// Text from the proxy as it is shown to the user: quoted, with control
+// characters escaped, so that none reaches the terminal.
+std::string peer_text(std::string_view text) { return vorn2proto::log::debug_quoted(text); }
+
 std::string_view trim(std::string_view s) {
     const auto first = s.find_first_not_of(WHITE_SPACE);
     if (first == std::string_view::npos) return {};
@@ -94,7 +98,7 @@ std::expected<void, DigestError> check_qop(std::string_view list) {
         const auto comma = list.find(',');
         const auto item = trim(list.substr(0, comma));
         if (item != "auth" && item != "auth-int")
-            return std::unexpected(DigestError(fmt::format("unsupported qop: {}", item)));
+            return std::unexpected(DigestError(fmt::format("unsupported qop: {}", peer_text(item))));
         if (comma == std::string_view::npos) return {};
         list.remove_prefix(comma + 1);
     }
@@ -231,7 +235,7 @@ std::expected<std::string, Error> read_challenge(ReadWrite& link, vorn2proto::Cl
     if (reply.bytes.empty() && reply.stopped_by && reply.stopped_by->kind() != IoError::Kind::UnexpectedEof)
         return std::unexpected(Error(Error::Kind::Io, reply.stopped_by->message()));
     const std::string text = decode_lossy(reply.bytes);
-    LOG_TRACE(LOG_TARGET, "Proxy challenge reply: {}", text);
+    LOG_TRACE(LOG_TARGET, "Proxy challenge reply: {}", peer_text(text));
     const auto lines = split_lines(text);
     if (lines.size() < 3) return std::unexpected(Error(Error::Kind::NotEnoughLines));
     std::string_view line = lines[2];
@@ -255,7 +259,7 @@ std::expected<std::vector<uint8_t>, Error> read_confirmation(ReadWrite& link, vo
         const std::string text = decode_lossy(reply.bytes);
         const auto lines = split_lines(text);
         return std::unexpected(
-            Error(Error::Kind::NotEstablished, lines.empty() ? "" : std::string(lines.front())));
+            Error(Error::Kind::NotEstablished, lines.empty() ? "" : peer_text(lines.front())));
     }
     size_t rest = reply.bytes.size();
     if (const auto end = header_end(reply.bytes, at)) {
@@ -282,7 +286,7 @@ std::expected<DigestChallenge, DigestError> parse_challenge(std::string_view tex
     if (const auto* a = get("algorithm")) {
         const auto it = std::ranges::find(ALGORITHMS, std::string_view(*a), &Algorithm::name);
         if (it == ALGORITHMS.end())
-            return std::unexpected(DigestError(fmt::format("unsupported algorithm: {}", *a)));
+            return std::unexpected(DigestError(fmt::format("unsupported algorithm: {}", peer_text(*a))));
         c.hash = it->hash;
         c.sess = it->sess;
     }
@@ -291,7 +295,7 @@ std::expected<DigestChallenge, DigestError> parse_challenge(std::string_view tex
         c.qop = true;
     }
     if (const auto* cs = get("charset"); cs && *cs != "UTF-8")
-        return std::unexpected(DigestError(fmt::format("unsupported charset: {}", *cs)));
+        return std::unexpected(DigestError(fmt::format("unsupported charset: {}", peer_text(*cs))));
     if (const auto* u = get("userhash")) c.userhash = equals_ignoring_case(*u, "true");
     const auto* realm = get("realm");
     const auto* nonce = get("nonce");
@@ -403,12 +407,22 @@ std::expected<std::vector<uint8_t>, Error> handshake(ReadWrite& link, const vorn
     return read_confirmation(link, clock, std::move(carry));
 }
 
-std::expected<size_t, IoError> PrefetchedLink::read(std::span<uint8_t> buf) {
-    if (pending_.empty()) return inner_->read(buf);
+std::optional<size_t> PrefetchedLink::take_pending(std::span<uint8_t> buf) {
+    if (pending_.empty()) return std::nullopt;
     const size_t n = std::min(buf.size(), pending_.size());
     std::copy_n(pending_.begin(), n, buf.begin());
     pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(n));
     return n;
+}
+
+std::expected<size_t, IoError> PrefetchedLink::read(std::span<uint8_t> buf) {
+    if (const auto n = take_pending(buf)) return *n;
+    return inner_->read(buf);
+}
+
+std::expected<size_t, IoError> PrefetchedLink::read_ready(std::span<uint8_t> buf) {
+    if (const auto n = take_pending(buf)) return *n;
+    return inner_->read_ready(buf);
 }
 
 }  // namespace ostrel::proxy

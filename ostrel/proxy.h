@@ -118,6 +118,7 @@ class PrefetchedLink final : public vorn2proto::serial::ReadWrite {
         : inner_(std::move(inner)), pending_(std::move(pending)) {}
 
     std::expected<size_t, vorn2proto::serial::IoError> read(std::span<uint8_t> buf) override;
+    std::expected<size_t, vorn2proto::serial::IoError> read_ready(std::span<uint8_t> buf) override;
     std::expected<size_t, vorn2proto::serial::IoError> write(std::span<const uint8_t> data) override {
         return inner_->write(data);
     }
@@ -127,6 +128,9 @@ class PrefetchedLink final : public vorn2proto::serial::ReadWrite {
     }
 
   private:
+    // The bytes still held back, if any.
+    std::optional<size_t> take_pending(std::span<uint8_t> buf);
+
     std::unique_ptr<vorn2proto::serial::ReadWrite> inner_;
     std::vector<uint8_t> pending_;
 };

@@ -6,6 +6,8 @@
 #include <ranges>
 #include <vector>
 
+#include "ostrel/rpc.h"
+
 namespace ostrel::cli {
 namespace {
 
@@ -25,8 +27,6 @@ constexpr unsigned ENCRYPTION_KEY_NVPARAM_ID = 51;
 // may hold a saveNvParam call of the encryption key.
 constexpr std::array<std::string_view, 2> RPC_GROUPS[] = {
     {"rpc", "call"}, {"rpc", "send"}, {"node", "call"}, {"node", "send"}};
-constexpr std::string_view SAVE_NV_PARAM = "saveNvParam";
-constexpr unsigned SAVE_NV_PARAM_ID = 22;
 
 template <size_t N>
 bool path_is(const Path& path, const std::array<std::string_view, N>& expected) {
@@ -64,17 +64,6 @@ bool denotes_number(std::string_view text, unsigned n) {
     return value == n;
 }
 
-// One pair of matching outer quotes is taken off a function name.
-std::string_view unquoted(std::string_view text) {
-    if (text.size() >= 2 && (text.front() == '\'' || text.front() == '"') && text.back() == text.front())
-        return text.substr(1, text.size() - 2);
-    return text;
-}
-
-bool denotes_save_nv_param(std::string_view text) {
-    return unquoted(text) == SAVE_NV_PARAM || denotes_number(text, SAVE_NV_PARAM_ID);
-}
-
 // Replaces the values of `id` from position `from` on.
 void redact_values(ArgMatches& m, std::string_view id, size_t from = 0) {
     const ArgMatches::Entry* e = m.find(id);
@@ -95,20 +84,14 @@ void redact_encryption_key_nvparam(ArgMatches& m) {
         redact_values(m, "value");
 }
 
-// The words of the RPC are `func` and then `args`; a saveNvParam call of
-// parameter 51 anywhere among them (also behind a wrapper built-in such as
-// callback) has the key after it, so every later word is left out.
+// The words of the RPC are `func` and then `args`; what to hide is read from
+// the values the send would make of them, so that no spelling of a key write
+// that the send accepts shows its key here.
 void redact_encryption_key_rpc(ArgMatches& m) {
-    std::vector<std::string> words;
-    if (auto func = m.get_one("func")) words.push_back(std::move(*func));
-    const size_t func_count = words.size();
-    if (auto args = m.get_many("args")) words.insert(words.end(), args->begin(), args->end());
-    for (size_t i = 0; i + 1 < words.size(); ++i) {
-        if (denotes_save_nv_param(words[i]) && denotes_number(words[i + 1], ENCRYPTION_KEY_NVPARAM_ID)) {
-            redact_values(m, "args", i + 2 - func_count);
-            return;
-        }
-    }
+    const auto from = rpc::secret_words_from(m);
+    if (!from) return;
+    const size_t func_count = m.get_one("func") ? 1 : 0;
+    redact_values(m, "args", *from > func_count ? *from - func_count : 0);
 }
 
 void redact_level(ArgMatches& m, const Path& path) {

@@ -128,6 +128,19 @@ std::expected<DataType, Error> read_param(const Wrapper& w, const Param& p, std:
     return value;
 }
 
+constexpr uint16_t CFUNC_SAVE_NV_PARAM = 22;
+constexpr uint16_t NVPARAM_ENCRYPTION_KEY = 51;
+
+// Where in the list a saveNvParam call of the encryption key begins, at any
+// depth of wrapping.
+std::optional<size_t> find_key_write(const Args& list) {
+    for (size_t i = 0; i + 1 < list.size(); ++i)
+        if (list[i] == DataType(DataType::CFunc{CFUNC_SAVE_NV_PARAM}) &&
+            list[i + 1] == DataType(DataType::Int{NVPARAM_ENCRYPTION_KEY}))
+            return i;
+    return std::nullopt;
+}
+
 // A function name: a Str, turned into the built-in of that exact name if any.
 std::expected<DataType, Error> read_function(std::string_view text) {
     DataType value = v2::parse_for_vorn(text);
@@ -162,6 +175,14 @@ std::expected<Args, Error> rpc_args_from_cmd_args(const cli::ArgMatches& args) {
         }
     }
     return out;
+}
+
+std::optional<size_t> secret_words_from(const cli::ArgMatches& args) {
+    // Each word becomes exactly one value, so a value's index is its word's.
+    const auto list = rpc_args_from_cmd_args(args);
+    if (!list) return 1;
+    if (const auto key_write = find_key_write(*list)) return *key_write + 2;
+    return std::nullopt;
 }
 
 // ---- dispatch ----
@@ -223,9 +244,7 @@ constexpr Address DM_FIRST_TARGET{0x5C, 0xE8, 0xC8};
 // `target_size` is one byte: 3 bytes a target.
 constexpr size_t MAX_TARGETS = 255 / 3;
 
-constexpr uint16_t CFUNC_SAVE_NV_PARAM = 22;
 constexpr uint16_t CFUNC_DM_CALLOUT = 75;
-constexpr uint16_t NVPARAM_ENCRYPTION_KEY = 51;
 
 // A numeric option: a plain unsigned decimal that fits, else nothing.
 template <std::unsigned_integral T>
@@ -235,16 +254,6 @@ std::optional<T> read_option(const cli::ArgMatches& args, std::string_view id) {
     const auto n = util::parse_unsigned<T>(*text);
     if (!n) return std::nullopt;
     return *n;
-}
-
-// Where in the list a saveNvParam call of the encryption key begins, at any
-// depth of wrapping.
-std::optional<size_t> find_key_write(const Args& list) {
-    for (size_t i = 0; i + 1 < list.size(); ++i)
-        if (list[i] == DataType(DataType::CFunc{CFUNC_SAVE_NV_PARAM}) &&
-            list[i + 1] == DataType(DataType::Int{NVPARAM_ENCRYPTION_KEY}))
-            return i;
-    return std::nullopt;
 }
 
 // While a list writes the network key, every dump of packets, frames and
@@ -417,9 +426,8 @@ Result<> rpc_call_directed_multicast(const cli::ArgMatches& args, std::optional<
     const auto group = read_option<uint16_t>(args, "group").value_or(vorn.network.default_group);
     const auto ttl = read_option<uint8_t>(args, "ttl").value_or(vorn.network.default_ttl);
     const auto delay = read_option<uint8_t>(args, "delay").value_or(vorn.network.default_delay);
-    const auto wait = std::chrono::milliseconds(
-        std::min<uint64_t>(read_option<uint64_t>(args, "wait").value_or(default_wait_ms(vorn.network.default_cb_timeout)),
-                           uint64_t(std::chrono::milliseconds::max().count())));
+    const auto wait = vorn::saturating_ms(
+        read_option<uint64_t>(args, "wait").value_or(default_wait_ms(vorn.network.default_cb_timeout)));
     const auto attempts = read_option<uint8_t>(args, "attempts").value_or(vorn.network.default_cb_retries);
     const auto callback = read_callback(args);
 

@@ -39,6 +39,12 @@ Result<> run_leaf(std::string_view root, std::string_view group, std::string_vie
 // The function (`func`) and its arguments (`args`) as RPC values.
 std::expected<std::vector<vorn2proto::vorn2::DataType>, Error> rpc_args_from_cmd_args(const cli::ArgMatches& args);
 
+// Where among the words of the call (`func`, then `args`) those begin that a
+// dump must not show: the values after a write of the network's key, read as
+// the send reads them. Words that make no argument list are never sent and
+// cannot be told apart, so all but `func` are hidden then.
+std::optional<size_t> secret_words_from(const cli::ArgMatches& args);
+
 // The leaves. A given target text replaces the leaf's own `target` or
 // `targets` argument and is always one target.
 Result<> rpc_send_unicast(const cli::ArgMatches& args, std::optional<std::string_view> target = std::nullopt);

@@ -54,13 +54,6 @@ auto* record_of(v2::Packet& packet) {
     return held ? &held->packet : nullptr;
 }
 
-// A wait limit that saturates: milliseconds beyond what the clock can count
-// become the longest wait it can, never a wrapped short one.
-std::chrono::nanoseconds saturating_ms(uint64_t ms) {
-    constexpr uint64_t max_ms = uint64_t(std::numeric_limits<int64_t>::max()) / 1'000'000;
-    return std::chrono::nanoseconds(int64_t(std::min(ms, max_ms)) * 1'000'000);
-}
-
 std::chrono::nanoseconds cb_timeout(uint64_t value) {
     if (value <= CB_TIMEOUT_MAX_SECONDS) return std::chrono::seconds(value);
     return saturating_ms(value);
@@ -138,6 +131,11 @@ std::string debug_kind(Error::Kind kind) {
 }
 
 }  // namespace
+
+std::chrono::nanoseconds saturating_ms(uint64_t ms) {
+    constexpr uint64_t max_ms = uint64_t(std::numeric_limits<int64_t>::max()) / 1'000'000;
+    return std::chrono::nanoseconds(int64_t(std::min(ms, max_ms)) * 1'000'000);
+}
 
 // ---- counters ----
 
@@ -544,34 +542,43 @@ constexpr Address FALLBACK_ADDRESS{0x00, 0x00, 0x10};
 // The network option's value that means "the network named in the profile".
 constexpr std::string_view PROFILE_NETWORK = "*profile*";
 
+Address own_address(const vorn_profile::Profile& profile) {
+    auto address = v2::vorn_address_from_hex(profile.address);
+    return address ? *address : FALLBACK_ADDRESS;
+}
+
 // The link to the bridge, opened by the profile's link kind.
 struct OpenedLink {
     std::unique_ptr<vorn2proto::serial::ReadWrite> link;
     std::string name;
     bool expect_ack;
+    std::optional<Address> own;  // read already, for the proxy login
 };
 
 Result<OpenedLink> open_serial(const vorn_profile::SerialLink& serial) {
     auto port = vorn2proto::serial::SerialPortLink::open(serial.device, serial.speed);
     if (!port) return std::unexpected(Error::serial(std::move(port).error()));
-    return OpenedLink{std::move(*port), serial.device, true};
+    return OpenedLink{std::move(*port), serial.device, true, std::nullopt};
 }
 
-Result<OpenedLink> open_tcp(const vorn_profile::TcpLink& tcp, const Address& own, vorn2proto::Clock& clock) {
+Result<OpenedLink> open_tcp(const vorn_profile::TcpLink& tcp, const vorn_profile::Profile& profile,
+                            vorn2proto::Clock& clock) {
     // The proxy login warns once when the profile asks for ssl, which is not supported.
     auto socket = vorn2proto::serial::TcpLink::connect(tcp.host, tcp.port, clock);
     if (!socket) return std::unexpected(Error::io(std::move(socket).error()));
+    const Address own = own_address(profile);
     auto pending = TRY(proxy::handshake(**socket, tcp, own, clock));
-    return OpenedLink{std::make_unique<proxy::PrefetchedLink>(std::move(*socket), std::move(pending)), tcp.username,
-                      false};
+    return OpenedLink{std::make_unique<proxy::PrefetchedLink>(std::move(*socket), std::move(pending)),
+                      tcp.username, false, own};
 }
 
-Result<OpenedLink> open_link(const vorn_profile::Profile& profile, const Address& own, vorn2proto::Clock& clock) {
+Result<OpenedLink> open_link(const vorn_profile::Profile& profile, vorn2proto::Clock& clock) {
     return std::visit(
         [&](const auto& link) -> Result<OpenedLink> {
             using L = std::decay_t<decltype(link)>;
             if constexpr (std::is_same_v<L, vorn_profile::SerialLink>) return open_serial(link);
-            else return open_tcp(link, own, clock);
+            else
+                return open_tcp(link, profile, clock);
         },
         profile.link);
 }
@@ -581,11 +588,6 @@ Result<std::optional<vorn2proto::aes_crypto::VornAesCrypto>> make_key(const vorn
     auto key = vorn2proto::aes_crypto::VornAesCrypto::from_key(util::unescape_bytes(network.encryption_key));
     if (!key) return std::unexpected(ostrel::Error(std::move(key).error()));
     return std::optional(std::move(*key));
-}
-
-Address own_address(const vorn_profile::Profile& profile) {
-    auto address = v2::vorn_address_from_hex(profile.address);
-    return address ? *address : FALLBACK_ADDRESS;
 }
 
 }  // namespace
@@ -600,9 +602,7 @@ Result<Vorn> get_vorn(const cli::ArgMatches& args, vorn2proto::Clock& clock) {
     auto network = TRY(vorn_profile::read_network(db, network_name == PROFILE_NETWORK
                                                           ? std::string_view(profile.network)
                                                           : network_name));
-    Address address = own_address(profile);
-
-    auto opened = open_link(profile, address, clock);
+    auto opened = open_link(profile, clock);
     auto key = opened ? make_key(network) : Result<std::optional<vorn2proto::aes_crypto::VornAesCrypto>>();
     if (!opened || !key) {
         // The link, if it was opened, is dropped (and closed) with `opened`.
@@ -610,6 +610,8 @@ Result<Vorn> get_vorn(const cli::ArgMatches& args, vorn2proto::Clock& clock) {
                   network.debug_pretty());
         return std::unexpected(!opened ? std::move(opened).error() : std::move(key).error());
     }
+    // Read after the link and the key, unless the proxy login needed it.
+    const Address address = opened->own ? *opened->own : own_address(profile);
     vorn2proto::serial::PacketSerialLink conn(std::move(opened->link), std::move(opened->name), opened->expect_ack,
                                               clock);
     return Vorn(std::move(profile), std::move(network), address, std::move(conn), std::move(*key), clock);

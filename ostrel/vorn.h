@@ -50,6 +50,10 @@ inline constexpr uint16_t CFUNC_DM_CALLOUT = 75;
 // The NV parameter that holds the network's encryption key.
 inline constexpr uint8_t NVPARAM_ENCRYPTION_KEY = 51;
 
+// A wait limit in milliseconds that saturates: more than the clock can count
+// becomes the longest wait it can, never a wrapped short one.
+std::chrono::nanoseconds saturating_ms(uint64_t ms);
+
 // A wrapping 8-bit packet or generated-name counter.
 struct Vorn2SequenceNumber {
     uint8_t seq = 0;

@@ -349,15 +349,21 @@ Listing<Rec> list_records(Database& db, std::string_view sql, std::string_view w
     return listing;
 }
 
-bool is_uri(std::string_view path) { return path.starts_with("file:"); }
+constexpr int OPEN_FLAGS = SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
 
-// A new database file is made readable by its owner alone before SQLite
-// opens it: it will hold proxy passwords and packet keys. An existing file
-// keeps its mode; a path SQLite treats specially is left to SQLite.
-void create_private_file(const std::string& path) {
-    if (path.empty() || path == ":memory:" || is_uri(path)) return;
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd >= 0) ::close(fd);
+// Opens an existing database, through a symbolic link too; else creates it,
+// readable by its owner alone (it will hold proxy passwords and packet keys,
+// and SQLite gives its journal and WAL files the same mode), and never at
+// the far end of a link. The path may be a name or an SQLite URI.
+int open_or_create(const std::string& path, sqlite3** db) {
+    if (const int rc = sqlite3_open_v2(path.c_str(), db, OPEN_FLAGS, nullptr); rc == SQLITE_OK) return rc;
+    sqlite3_close_v2(*db);
+    *db = nullptr;
+    const mode_t old_mask = ::umask(077);
+    const int rc =
+        sqlite3_open_v2(path.c_str(), db, OPEN_FLAGS | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
+    ::umask(old_mask);
+    return rc;
 }
 
 std::expected<void, Error> make_private_dir(const std::filesystem::path& dir) {
@@ -476,15 +482,14 @@ std::expected<Database, Error> Database::open(const std::string& path) {
     if (const auto nul = path.find('\0'); nul != std::string::npos)
         return std::unexpected(
             Error(Error::Kind::Db, fmt::format("nul byte found in provided data at position: {}", nul)));
-    create_private_file(path);
     sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(path.c_str(), &raw,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
-                                   nullptr);
+    const int rc = open_or_create(path, &raw);
     Database db(raw);
     if (rc != SQLITE_OK) {
         std::string text = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
         if ((rc & 0xFF) == SQLITE_CANTOPEN) text += ": " + path;
+        if (raw && sqlite3_extended_errcode(raw) == SQLITE_CANTOPEN_SYMLINK)
+            text += " (a symbolic link to no file: no database is created through a link)";
         return std::unexpected(Error(Error::Kind::Db, std::move(text)));
     }
     sqlite3_extended_result_codes(raw, 1);

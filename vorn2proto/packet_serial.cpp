@@ -66,7 +66,9 @@ std::vector<uint8_t> packet_serial_encode(uint8_t seq, std::span<const uint8_t> 
 
 std::pair<std::optional<Packet>, std::span<const uint8_t>> packet_serial_parse_next(
     std::span<const uint8_t> bytes) {
-    const bool tracing = log::enabled(log::Level::Trace, TARGET);
+    // A frame of a sensitive exchange would be spelt out a byte a record (on
+    // a clear network, the key itself), so its bytes are not traced at all.
+    const bool tracing = !log::sensitive() && log::enabled(log::Level::Trace, TARGET);
     ParseState state = ParseState::WaitingForStart;
     std::vector<uint8_t> decoded;
     decoded.reserve(INITIAL_CAPACITY);

@@ -4,20 +4,22 @@
 // translation unit with <termios.h>, so the port is driven by ioctls alone.
 #include <asm/termbits.h>
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/random.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-
-#include <fmt/format.h>
 
 #include "vorn2proto/log.h"
 #include "vorn2proto/packet_serial.h"
@@ -141,6 +143,18 @@ auto retry_eintr(F f) {
     return r;
 }
 
+// Slaves of the Unix 98 pseudo-terminals, and of the legacy BSD ones.
+constexpr unsigned PTY_SLAVE_MAJOR_FIRST = 136;
+constexpr unsigned PTY_SLAVE_MAJOR_LAST = 143;
+constexpr unsigned BSD_PTY_SLAVE_MAJOR = 3;
+
+bool is_pseudo_terminal(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) < 0 || !S_ISCHR(st.st_mode)) return false;
+    const unsigned m = major(st.st_rdev);
+    return (m >= PTY_SLAVE_MAJOR_FIRST && m <= PTY_SLAVE_MAJOR_LAST) || m == BSD_PTY_SLAVE_MAJOR;
+}
+
 std::expected<void, PortError> port_ioctl_result(int r) {
     if (r < 0) return std::unexpected(PortError::from_errno(errno));
     return {};
@@ -166,6 +180,10 @@ std::string IoError::message() const {
 std::string IoError::debug() const {
     if (code_) return fmt::format("Os {{ code: {}, kind: {}, message: \"{}\" }}", code_, io_kind_name(kind_), text_);
     return fmt::format("Custom {{ kind: {}, error: \"{}\" }}", io_kind_name(kind_), text_);
+}
+
+PortError PortError::in_use(const std::string& path) {
+    return PortError(Kind::NoDevice, EWOULDBLOCK, fmt::format("{} is in use by another process", path));
 }
 
 PortError PortError::from_errno(int code) {
@@ -214,13 +232,22 @@ std::expected<std::unique_ptr<SerialPortLink>, PortError> SerialPortLink::open(c
                                                                                std::chrono::milliseconds timeout) {
     const int fd = retry_eintr([&] { return ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC); });
     if (fd < 0) return std::unexpected(PortError::from_errno(errno));
-    if (::ioctl(fd, TIOCEXCL) < 0) {
-        const int err = errno;
+    const auto refuse = [fd](PortError e) {
         ::close(fd);
-        return std::unexpected(PortError::from_errno(err));
+        return std::unexpected(std::move(e));
+    };
+    // The kernel drops the lock with the process, however it ends. A port
+    // that cannot be locked at all is used without the lock.
+    if (retry_eintr([&] { return ::flock(fd, LOCK_EX | LOCK_NB); }) < 0) {
+        if (errno == EWOULDBLOCK) return refuse(PortError::in_use(path));
+        LOG_DEBUG(TARGET, "Cannot lock {}: {}", path, std::strerror(errno));
     }
+    // A pseudo-terminal keeps exclusive mode for as long as its other end is
+    // open, after a killed command too; a real port drops it at its last close.
+    const bool exclusive = !is_pseudo_terminal(fd);
+    if (exclusive && ::ioctl(fd, TIOCEXCL) < 0) return refuse(PortError::from_errno(errno));
     // From here on the destructor clears exclusive mode and closes the port.
-    std::unique_ptr<SerialPortLink> link(new SerialPortLink(fd, path, timeout));
+    std::unique_ptr<SerialPortLink> link(new SerialPortLink(fd, path, timeout, exclusive));
 
     termios2 tio{};
     TRY(port_ioctl_result(::ioctl(fd, TCGETS2, &tio)));
@@ -242,9 +269,9 @@ std::expected<std::unique_ptr<SerialPortLink>, PortError> SerialPortLink::open(c
 }
 
 SerialPortLink::~SerialPortLink() {
-    // Exclusive mode outlives the descriptor: clear it so that the port can be
-    // opened again by users other than root.
-    ::ioctl(fd_, TIOCNXCL);
+    // Exclusive mode outlives the descriptor while another one is open: clear
+    // it so that the port can be opened again by users other than root.
+    if (exclusive_) ::ioctl(fd_, TIOCNXCL);
     ::close(fd_);
 }
 
@@ -259,6 +286,20 @@ std::expected<void, PortError> SerialPortLink::apply_baud_rate(uint32_t baud) {
 }
 
 std::expected<size_t, IoError> SerialPortLink::read(std::span<uint8_t> buf) {
+    auto r = read_waiting(buf);
+    // A device that has gone away fails at once, every time.
+    if (!r && !r.error().is_timeout()) system_clock().sleep(timeout_);
+    return r;
+}
+
+std::expected<size_t, IoError> SerialPortLink::read_ready(std::span<uint8_t> buf) {
+    // The port is non-blocking and reads no minimum: nothing there is 0 bytes.
+    const ssize_t n = retry_eintr([&] { return ::read(fd_, buf.data(), buf.size()); });
+    if (n < 0) return std::unexpected(IoError::from_errno(errno));
+    return static_cast<size_t>(n);
+}
+
+std::expected<size_t, IoError> SerialPortLink::read_waiting(std::span<uint8_t> buf) {
     const short revents = TRY(wait_ready(fd_, POLLIN, timeout_));
     const ssize_t n = retry_eintr([&] { return ::read(fd_, buf.data(), buf.size()); });
     // A device that has gone away answers every read at once. The read
@@ -277,8 +318,13 @@ std::expected<size_t, IoError> SerialPortLink::read(std::span<uint8_t> buf) {
 }
 
 std::expected<size_t, IoError> SerialPortLink::write(std::span<const uint8_t> data) {
-    TRY(wait_ready(fd_, POLLOUT, timeout_));
-    const ssize_t n = retry_eintr([&] { return ::write(fd_, data.data(), data.size()); });
+    const auto attempt = [&] { return retry_eintr([&] { return ::write(fd_, data.data(), data.size()); }); };
+    ssize_t n = attempt();
+    // Only a full output buffer is waited for.
+    if (n < 0 && errno == EAGAIN) {
+        TRY(wait_ready(fd_, POLLOUT, timeout_));
+        n = attempt();
+    }
     if (n < 0) return std::unexpected(IoError::from_errno(errno));
     return static_cast<size_t>(n);
 }
@@ -354,14 +400,23 @@ std::expected<std::unique_ptr<TcpLink>, IoError> TcpLink::connect(std::string_vi
 
 TcpLink::~TcpLink() { ::close(fd_); }
 
-std::expected<size_t, IoError> TcpLink::read(std::span<uint8_t> buf) {
-    const ssize_t n = retry_eintr([&] { return ::recv(fd_, buf.data(), buf.size(), 0); });
+std::expected<size_t, IoError> TcpLink::receive(std::span<uint8_t> buf, int flags) {
+    const ssize_t n = retry_eintr([&] { return ::recv(fd_, buf.data(), buf.size(), flags); });
     if (n < 0) return std::unexpected(IoError::from_errno(errno));
-    if (n == 0 && !buf.empty()) {
-        clock_.sleep(read_timeout_);
+    if (n == 0 && !buf.empty())
         return std::unexpected(IoError::custom(IoError::Kind::UnexpectedEof, "connection closed"));
-    }
     return static_cast<size_t>(n);
+}
+
+std::expected<size_t, IoError> TcpLink::read(std::span<uint8_t> buf) {
+    auto r = receive(buf, 0);
+    // A closed or broken connection fails at once, every time.
+    if (!r && !r.error().is_timeout()) clock_.sleep(read_timeout_);
+    return r;
+}
+
+std::expected<size_t, IoError> TcpLink::read_ready(std::span<uint8_t> buf) {
+    return receive(buf, MSG_DONTWAIT);
 }
 
 std::expected<size_t, IoError> TcpLink::write(std::span<const uint8_t> data) {
@@ -382,24 +437,41 @@ PacketSerialLink::PacketSerialLink(std::unique_ptr<ReadWrite> ser, std::string n
     buf_.reserve(SERBUF_SIZE);
 }
 
-std::expected<size_t, Error> PacketSerialLink::read_to_buf() {
-    auto r = ser_->read(serbuf_);
+std::expected<size_t, Error> PacketSerialLink::read_to_buf() { return read_into_buf(false); }
+
+std::expected<size_t, Error> PacketSerialLink::read_into_buf(bool without_waiting) {
+    auto r = without_waiting ? ser_->read_ready(serbuf_) : ser_->read(serbuf_);
     if (!r) {
         if (r.error().is_timeout()) return 0;
+        // The frames already here go out first; the next waiting read
+        // reports the failure.
+        if (without_waiting) return 0;
         return std::unexpected(Error(Error::Io{std::move(r).error()}));
     }
     const auto got = std::span<const uint8_t>(serbuf_).first(*r);
     LOG_DEBUG(TARGET, "Rx: \"{}\"", log::hex_unless_sensitive(got));
     buf_.insert(buf_.end(), got.begin(), got.end());
-    bound_buf();
+    trim_buf();
     return *r;
 }
 
-void PacketSerialLink::bound_buf() {
-    if (buf_.size() <= MAX_UNFRAMED || std::ranges::find(buf_, packet_serial::END) != buf_.end()) return;
-    const size_t excess = buf_.size() - MAX_UNFRAMED;
-    LOG_DEBUG(TARGET, "No frame end in {} bytes, dropping the oldest {}", buf_.size(), excess);
-    buf_.erase(buf_.begin(), buf_.begin() + static_cast<ptrdiff_t>(excess));
+void PacketSerialLink::trim_buf() {
+    if (buf_.size() > MAX_BUFFERED) {
+        const size_t excess = buf_.size() - MAX_BUFFERED;
+        LOG_DEBUG(TARGET, "Over {} bytes received and not taken, dropping the oldest {}", MAX_BUFFERED,
+                  excess);
+        buf_.erase(buf_.begin(), buf_.begin() + static_cast<ptrdiff_t>(excess));
+    }
+    // The parser skips everything before a frame start, so such bytes (stray
+    // frame ends among them) can never become part of a frame.
+    const auto start = std::ranges::find(buf_, packet_serial::START);
+    if (start == buf_.begin()) return;
+    LOG_TRACE(TARGET, "Dropping {} bytes outside any frame", start - buf_.begin());
+    buf_.erase(buf_.begin(), start);
+}
+
+bool PacketSerialLink::holds_chunk() const {
+    return std::ranges::find(buf_, packet_serial::END) != buf_.end();
 }
 
 std::optional<std::vector<uint8_t>> PacketSerialLink::take_chunk() {
@@ -407,6 +479,7 @@ std::optional<std::vector<uint8_t>> PacketSerialLink::take_chunk() {
     if (end == buf_.end()) return std::nullopt;
     std::vector<uint8_t> chunk(buf_.begin(), end + 1);
     buf_.erase(buf_.begin(), end + 1);
+    trim_buf();
     return chunk;
 }
 
@@ -503,7 +576,8 @@ void PacketSerialLink::send_ack(uint8_t seq) {
 
 std::expected<std::optional<vorn2::Packet>, Error> PacketSerialLink::next_vorn_packet(
     const std::optional<aes_crypto::VornAesCrypto>& cipher) {
-    TRY(read_to_buf());
+    // A frame already waiting goes out without waiting for more bytes.
+    TRY(read_into_buf(holds_chunk()));
     const auto chunk = take_chunk();
     if (!chunk) return std::nullopt;
     LOG_TRACE(TARGET, "Found a chunk: \"{}\"", log::hex_unless_sensitive(*chunk));

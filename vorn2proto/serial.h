@@ -61,6 +61,8 @@ public:
     enum class Kind : uint8_t { NoDevice, InvalidInput, Io };
 
     static PortError from_errno(int code);
+    // The port is locked by another process (or another link of this one).
+    static PortError in_use(const std::string& path);
 
     Kind kind() const { return kind_; }
     int code() const { return code_; }
@@ -110,8 +112,13 @@ class ReadWrite {
 public:
     virtual ~ReadWrite() = default;
     // Fills some of the buffer; a link with nothing to give within its
-    // time-out fails with a time-out kind.
+    // time-out fails with a time-out kind. A link that fails for any other
+    // reason takes as long as a time-out to say so, so that a caller that
+    // polls in a loop is paced the same either way.
     virtual std::expected<size_t, IoError> read(std::span<uint8_t> buf) = 0;
+    // The same without waiting: what has already arrived, which may be
+    // nothing (0 bytes, or a time-out kind).
+    virtual std::expected<size_t, IoError> read_ready(std::span<uint8_t> buf) { return read(buf); }
     // Writes some of the bytes (possibly fewer than given).
     virtual std::expected<size_t, IoError> write(std::span<const uint8_t> data) = 0;
     virtual std::expected<void, IoError> flush() = 0;
@@ -119,7 +126,9 @@ public:
 };
 
 // An open serial port: raw 8N1, no flow control, DTR raised, modem status
-// lines ignored, held for exclusive use until the link is dropped.
+// lines ignored, held for exclusive use until the link is dropped: locked
+// against every other link, and (unless it is a pseudo-terminal, where the
+// mode would outlive a killed process) in the terminal's exclusive mode.
 class SerialPortLink final : public ReadWrite {
 public:
     static constexpr std::chrono::milliseconds DEFAULT_TIMEOUT{10};
@@ -132,6 +141,7 @@ public:
     SerialPortLink& operator=(const SerialPortLink&) = delete;
 
     std::expected<size_t, IoError> read(std::span<uint8_t> buf) override;
+    std::expected<size_t, IoError> read_ready(std::span<uint8_t> buf) override;
     std::expected<size_t, IoError> write(std::span<const uint8_t> data) override;
     // Waits until every written byte has left the port.
     std::expected<void, IoError> flush() override;
@@ -146,18 +156,19 @@ public:
     const std::string& path() const { return path_; }
 
 private:
-    SerialPortLink(int fd, std::string path, std::chrono::milliseconds timeout)
-        : fd_(fd), path_(std::move(path)), timeout_(timeout) {}
-    std::expected<void, PortError> apply_baud_rate(uint32_t baud);
+  SerialPortLink(int fd, std::string path, std::chrono::milliseconds timeout, bool exclusive)
+      : fd_(fd), path_(std::move(path)), timeout_(timeout), exclusive_(exclusive) {}
+  std::expected<void, PortError> apply_baud_rate(uint32_t baud);
+  std::expected<size_t, IoError> read_waiting(std::span<uint8_t> buf);
 
-    int fd_;
-    std::string path_;
-    std::chrono::milliseconds timeout_;
+  int fd_;
+  std::string path_;
+  std::chrono::milliseconds timeout_;
+  bool exclusive_;  // in the terminal's exclusive mode
 };
 
 // A connected TCP socket to the proxy. A peer that has closed the connection
-// makes every read fail with "connection closed" after waiting the read
-// time-out, so that a polling caller never spins.
+// makes every read fail with "connection closed" (after the read time-out).
 class TcpLink final : public ReadWrite {
 public:
     static constexpr std::chrono::milliseconds DEFAULT_TIMEOUT{100};
@@ -176,22 +187,26 @@ public:
     TcpLink& operator=(const TcpLink&) = delete;
 
     std::expected<size_t, IoError> read(std::span<uint8_t> buf) override;
+    std::expected<size_t, IoError> read_ready(std::span<uint8_t> buf) override;
     std::expected<size_t, IoError> write(std::span<const uint8_t> data) override;
     std::expected<void, IoError> flush() override { return {}; }
     std::expected<void, IoError> set_baud_rate(uint32_t) override { return {}; }
 
 private:
-    int fd_;
-    Clock& clock_;
-    std::chrono::milliseconds read_timeout_;
+  std::expected<size_t, IoError> receive(std::span<uint8_t> buf, int flags);
+
+  int fd_;
+  Clock& clock_;
+  std::chrono::milliseconds read_timeout_;
 };
 
 // The framed link to the bridge over one byte link, which it owns.
 class PacketSerialLink {
 public:
     static constexpr size_t SERBUF_SIZE = 256;
-    // Received bytes kept while no frame end has come; older ones are dropped.
-    static constexpr size_t MAX_UNFRAMED = 4096;
+    // Received bytes kept at most, complete frames included; beyond it the
+    // oldest are dropped.
+    static constexpr size_t MAX_BUFFERED = 4096;
     static constexpr int TX_ATTEMPTS = 20;
     static constexpr int READS_PER_ATTEMPT = 5;
 
@@ -210,7 +225,8 @@ public:
     // One read, then the first complete frame in the receive buffer, if any:
     // acknowledged unless it is a broadcast or multicast kind, deciphered with
     // the cipher when marked enciphered, and decoded. Nothing for no frame, an
-    // acknowledgement, a broken frame or an undecodable packet (logged).
+    // acknowledgement, a broken frame or an undecodable packet (logged). When
+    // a complete frame is already waiting, the read does not wait for more.
     std::expected<std::optional<vorn2::Packet>, Error> next_vorn_packet(
         const std::optional<aes_crypto::VornAesCrypto>& cipher);
 
@@ -225,24 +241,28 @@ public:
     std::string debug() const;
 
 private:
-    // The bytes up to and including the first frame end, taken out of buf_.
-    std::optional<std::vector<uint8_t>> take_chunk();
-    // Writes every byte, finishing short writes; a link that takes none is an error.
-    std::expected<size_t, IoError> write_all(std::span<const uint8_t> bytes);
-    std::expected<void, Error> write_frame(std::span<const uint8_t> frame);
-    std::expected<void, Error> flush_frame();
-    // Whether the chunk held the acknowledgement of the frame just sent.
-    bool is_awaited_ack(const std::vector<uint8_t>& chunk);
-    void bound_buf();
-    void send_ack(uint8_t seq);
+  std::expected<size_t, Error> read_into_buf(bool without_waiting);
+  bool holds_chunk() const;
+  // The bytes up to and including the first frame end, taken out of buf_.
+  std::optional<std::vector<uint8_t>> take_chunk();
+  // Writes every byte, finishing short writes; a link that takes none is an error.
+  std::expected<size_t, IoError> write_all(std::span<const uint8_t> bytes);
+  std::expected<void, Error> write_frame(std::span<const uint8_t> frame);
+  std::expected<void, Error> flush_frame();
+  // Whether the chunk held the acknowledgement of the frame just sent.
+  bool is_awaited_ack(const std::vector<uint8_t>& chunk);
+  // Drops what can never become part of a frame, and the oldest bytes
+  // beyond MAX_BUFFERED.
+  void trim_buf();
+  void send_ack(uint8_t seq);
 
-    std::string name_;
-    uint8_t seq_;
-    std::vector<uint8_t> buf_;
-    std::vector<uint8_t> serbuf_;
-    bool expect_ack_;
-    std::unique_ptr<ReadWrite> ser_;
-    Clock& clock_;
+  std::string name_;
+  uint8_t seq_;
+  std::vector<uint8_t> buf_;
+  std::vector<uint8_t> serbuf_;
+  bool expect_ack_;
+  std::unique_ptr<ReadWrite> ser_;
+  Clock& clock_;
 };
 
 }  // namespace vorn2proto::serial

@@ -180,29 +180,34 @@ TEST_F(Connection, LinkAndKeyFailuresAreLoggedWithoutPasswordOrKey) {
         std::function<void(ostrel::vorn_profile::Profile&, ostrel::vorn_profile::Network&)> change;
         std::string message;
         std::string cause;  // a part of the first cause, or empty for none
+        bool address_read;  // the proxy login needed the own address
     };
     const std::string secret_key = "\\x00secret-key-15";  // 15 bytes once unescaped
     const std::vector<Case> cases{
         {"missing device", vornsim::Transport::Pty,
-         [](auto& p, auto&) { std::get<ostrel::vorn_profile::SerialLink>(p.link).device = "/nonexistent/tty"; },
-         "serialport error", "No such file or directory"},
+         [](auto& p, auto&) {
+             std::get<ostrel::vorn_profile::SerialLink>(p.link).device = "/nonexistent/tty";
+         },
+         "serialport error", "No such file or directory", false},
         {"proxy not listening", vornsim::Transport::Tcp,
-         [](auto& p, auto&) { std::get<ostrel::vorn_profile::TcpLink>(p.link).port = closed_port(); }, "io error",
-         "Connection refused"},
+         [](auto& p, auto&) { std::get<ostrel::vorn_profile::TcpLink>(p.link).port = closed_port(); },
+         "io error", "Connection refused", false},
         {"wrong password", vornsim::Transport::Tcp,
-         [](auto& p, auto&) { std::get<ostrel::vorn_profile::TcpLink>(p.link).password = "wrong-password"; }, "", ""},
+         [](auto& p, auto&) { std::get<ostrel::vorn_profile::TcpLink>(p.link).password = "wrong-password"; },
+         "", "", true},
         {"short key", vornsim::Transport::Pty,
          [&](auto&, auto& n) {
              n.encryption = true;
              n.encryption_key = secret_key;
          },
-         "Invalid Key", ""},
+         "Invalid Key", "", false},
     };
     for (const auto& c : cases) {
         e2e::SimHarness h(options_for(c.transport, false));
         auto profile = h.profile_for_sim();
         auto network = h.network_for_sim();
         c.change(profile, network);
+        profile.address = "12345g";  // read only once the link and the key are there
         h.plant(profile, network);
         auto before = sink_->records().size();
 
@@ -221,6 +226,10 @@ TEST_F(Connection, LinkAndKeyFailuresAreLoggedWithoutPasswordOrKey) {
             if (all[i].level == vorn2proto::log::Level::Error && all[i].target == "ostrel::vorn")
                 errors.push_back(all[i].message);
         ASSERT_EQ(errors.size(), 1u) << c.name;
+        const auto address_records = std::ranges::count_if(
+            all.begin() + ptrdiff_t(before), all.end(),
+            [](const auto& r) { return r.message.starts_with("Could not decode address from string"); });
+        EXPECT_EQ(address_records, c.address_read ? 1 : 0) << c.name;
         EXPECT_THAT(errors[0], HasSubstr("Couldn't get Vorn instance with profile: Profile {\n")) << c.name;
         EXPECT_THAT(errors[0], HasSubstr(", network: Network {\n")) << c.name;
         for (size_t i = before; i < all.size(); ++i) {

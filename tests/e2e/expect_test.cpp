@@ -104,11 +104,9 @@ TEST(Expect, ErrorsBeforeAndAtTheEndOfTheWait) {
         {{"node", "0A1B2C", "expect", "x", "-t", "0"},
          "Error: Timed out while expecting RPC matching x from 0A1B2C\n"},
         {{"network", "expect", "(unclosed"},
-         "Error: unable to hear RPC from the network\n\nCaused by:\n    0: invalid regular expression "
-         "\"(unclosed\"\n"
-         "    1: missing ): (unclosed\n"},
+         "Error: unable to hear RPC from the network\n\nCaused by:\n    missing ): (unclosed\n"},
         {{"node", "0a1b2c", "expect", "a[", "--timeout", "1"},
-         "Error: invalid regular expression \"a[\"\n\nCaused by:\n    missing ]: ["},
+         "Error: invalid regular expression \"a[\"\n\nCaused by:\n    missing ]: [\n"},
         {{"network", "expect", "x", "--timeout=-1"},
          "Error: unable to hear RPC from the network\n\nCaused by:\n    invalid digit found in string\n"},
         {{"node", "0a1b2c", "expect", "x", "--timeout="}, "Error: cannot parse integer from empty string\n"},

@@ -1,9 +1,13 @@
 // `network ping`, `listen` and `sniff` through the built binary against the
 // simulated mesh: what the tool sends, the lines it prints for what the mesh
 // sends it, and how Ctrl-C and time-outs end the waits.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
+#include <cstring>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -225,6 +229,45 @@ TEST(NetworkListen, AHugeTimeOutStillWaitsForCtrlC) {
     child->signal(SIGINT);
     auto r = child->finish();
     EXPECT_EQ(r.status, 0) << r.err;
+}
+
+// `network listen` with its port open, seen by the simulator.
+std::unique_ptr<e2e::Child> listening(e2e::SimHarness& h) {
+    auto child = e2e::spawn_ostrel(h, {"network", "listen"});
+    EXPECT_TRUE(e2e::poke_until(
+        *child, [&] { h.sim().inject_rpc(NODE_A, {Value::str("tick")}); },
+        [](const std::string& out, const std::string&) { return !out.empty(); }))
+        << child->err();
+    return child;
+}
+
+TEST(NetworkListen, HoldsThePortAgainstOtherCommands) {
+    e2e::SimHarness h;
+    auto child = listening(h);
+    auto refused = h.run({"network", "listen", "--timeout", "0"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_TRUE(contains(refused.err, "Caused by:\n    0: serialport error\n    1: " + h.sim().pty_path() +
+                                          " is in use by another process\n"))
+        << refused.err;
+}
+
+// However it is killed, a command leaves its port free and in no exclusive
+// mode, even while another user keeps the port open.
+TEST(NetworkListen, AKilledCommandLeavesThePortFree) {
+    e2e::SimHarness h;
+    for (int sig : {SIGTERM, SIGHUP, SIGKILL}) {
+        SCOPED_TRACE(strsignal(sig));
+        auto child = listening(h);
+        const int other_user = ::open(h.sim().pty_path().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        ASSERT_GE(other_user, 0);
+        child->signal(sig);
+        EXPECT_EQ(child->finish().signal, sig);
+        int exclusive = -1;
+        EXPECT_EQ(::ioctl(other_user, TIOCGEXCL, &exclusive), 0);
+        EXPECT_EQ(exclusive, 0);
+        ::close(other_user);
+        EXPECT_EQ(h.run({"network", "listen", "--timeout", "0"}).status, 0);
+    }
 }
 
 // ---- sniff ----

@@ -141,15 +141,39 @@ TEST(NodeNvparam, NamesNumbersAndValuesShowAsTheTableSays) {
     }
 }
 
-TEST(NodeNvparam, TheKeyIsWrittenButNeverShownNorLogged) {
-    MeshRun mesh({vornsim::Transport::Tcp, true});
-    const auto r = mesh.run({"node", "0a1b2c", "nvparam", "security.encryption-key", "zq7Secret9xKey42"}, "trace");
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "{\"security.encryption-key\":\"<encryption_key>\"}\n");
-    EXPECT_EQ(mesh.sim().node(NODE)->nv.at(51), Value::str("zq7Secret9xKey42"));
-    EXPECT_NE(r.err.find("DWIM nvparam from target"), std::string::npos);
-    EXPECT_EQ(r.err.find("zq7Secret9xKey42"), std::string::npos) << r.err;
-    EXPECT_EQ(r.err.find("7a7137536563726574"), std::string::npos) << r.err;  // its bytes in hex
+// The bytes that the frame parser's per-byte trace records show, in order,
+// as hex: a secret must not turn up spelt out across them either.
+std::string traced_bytes(const std::string& err) {
+    std::string out;
+    for (size_t at = err.find(" Processing "); at != std::string::npos;
+         at = err.find(" Processing ", at + 1)) {
+        const auto begin = at + std::string_view(" Processing ").size();
+        const auto digits = err.substr(begin, err.find('\n', begin) - begin);
+        out += (digits.size() == 1 ? "0" : "") + digits;
+    }
+    return out;
+}
+
+TEST(NodeNvparam, TheKeyIsWrittenAndReadButNeverShownNorLogged) {
+    const std::string secret = "zq7Secret9xKey42";
+    const std::string secret_hex = "7a7137536563726574";  // its first bytes in hex
+    for (const auto& setup : SETUPS) {
+        SCOPED_TRACE(setup.name());
+        MeshRun mesh(setup);
+        const auto written =
+            mesh.run({"node", "0a1b2c", "nvparam", "security.encryption-key", secret}, "trace");
+        EXPECT_EQ(written.status, 0) << written.err;
+        EXPECT_EQ(written.out, "{\"security.encryption-key\":\"<encryption_key>\"}\n");
+        EXPECT_EQ(mesh.sim().node(NODE)->nv.at(51), Value::str(secret));
+        EXPECT_NE(written.err.find("DWIM nvparam from target"), std::string::npos);
+        const auto read = mesh.run({"node", "0a1b2c", "nvparam", "51"}, "trace");
+        EXPECT_EQ(read.status, 0) << read.err;
+        for (const auto& r : {written, read}) {
+            EXPECT_EQ(r.err.find(secret), std::string::npos) << r.err;
+            EXPECT_EQ(r.err.find(secret_hex), std::string::npos) << r.err;
+            EXPECT_EQ(traced_bytes(r.err).find(secret_hex), std::string::npos);
+        }
+    }
 }
 
 TEST(NodeNvparam, AllReadsEveryIdButTheKeyAndPrintsWhatAnswered) {

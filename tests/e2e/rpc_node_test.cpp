@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "e2e/child.h"
 #include "e2e/harness.h"
 #include "ostrel/util.h"
 
@@ -486,6 +487,7 @@ TEST(RpcSecrets, AnEncryptionKeyWriteReachesNoLogRecord) {
     };
     const std::vector<Case> cases = {
         {{"rpc", "send", "unicast", "0a1b2c", "saveNvParam", "51", key}, NODE_A},
+        {{"rpc", "send", "unicast", "0a1b2c", "save\\x4evParam", "0x+33", key}, NODE_A},
         {{"node", "0a1b2d", "send", "directed-multicast", "saveNvParam", "51", key}, NODE_B},
         {{"rpc", "send", "multicast", "-t", "1", "saveNvParam", "51", key}, BRIDGE},
         {{"node", "0a1b2c", "call", "unicast", "saveNvParam", "51", key}, NODE_A},
@@ -539,6 +541,22 @@ TEST(RpcCallTiming, DefaultWaitIsSecondsUpTo16AndMillisecondsAbove) {
         if (cb_timeout == 1) {
             EXPECT_GE(times[1] - times[0], 0.9);
         }
+    }
+}
+
+// A wait too long for the clock in nanoseconds waits as long as it can,
+// rather than overflowing into one that has passed already.
+TEST(RpcCallTiming, AHugeWaitKeepsListening) {
+    e2e::SimHarness h(quick());
+    for (const char* wait : {"9223372036855", "18446744073709551615"}) {
+        SCOPED_TRACE(wait);
+        auto child = e2e::spawn_ostrel(
+            h, {"rpc", "call", "directed-multicast", "0a1b2c", "-a", "1", "-w", wait, "-c", "nobody", "scanEnergy"});
+        const auto before = of_kind(h.sim().received_packets(), Kind::RpcDirectedMulticast).size();
+        received(h, Kind::RpcDirectedMulticast, before + 1);
+        EXPECT_FALSE(child->wait_for([](const std::string& out, const std::string& err) { return !out.empty() || !err.empty(); },
+                                     1s))
+            << child->out() << child->err();
     }
 }
 

@@ -166,13 +166,6 @@ const Setup TCP_AES{vornsim::Transport::Tcp, true};
 const Setup PTY_KEY_ON_NODE{vornsim::Transport::Pty, false, true};
 const Setup TCP_AES_KEY_ON_NODE{vornsim::Transport::Tcp, true, true};
 
-constexpr const char* PER_BYTE_TRACE =
-    "known defect: the frame parser's per-byte trace record shows a received key while the exchange is "
-    "sensitive";
-constexpr const char* ODD_SPELLING =
-    "known defect: the argument dump does not recognise saveNvParam or parameter 51 spelt oddly "
-    "('save\\x4evParam', '0x+33')";
-
 // Where the previous version kept its settings, with a password and a key.
 void write_old_config(e2e::SimHarness& h) {
     fs::create_directories(h.home() / ".vorn");
@@ -224,13 +217,12 @@ const std::vector<Case> CASES = {
      {"node", "0a1b2c", "ping"},
      1},
     // NV parameter 51, written and read back, or read.
-    {"nvparam_key_write", PTY, {"node", "0a1b2c", "nvparam", "51", K}, 0, PER_BYTE_TRACE},
+    {"nvparam_key_write", PTY, {"node", "0a1b2c", "nvparam", "51", K}, 0},
     {"nvparam_key_write_aes", TCP_AES, {"node", "0a1b2c", "nvparam", "security.encryption-key", K}, 0},
     {"nvparam_key_read",
      PTY_KEY_ON_NODE,
      {"node", "0a1b2c", "nvparam", "security.encryption-key"},
-     0,
-     PER_BYTE_TRACE},
+     0},
     {"nvparam_key_write_escaped_aes", TCP_AES, {"node", "0a1b2c", "nvparam", "51", escaped(KEY)}, 0},
     {"nvparam_key_read_aes", TCP_AES_KEY_ON_NODE, {"node", "0a1b2c", "nvparam", "51"}, 0},
     // saveNvParam of parameter 51, sent and called.
@@ -244,8 +236,7 @@ const std::vector<Case> CASES = {
     {"rpc_send_odd_spelling",
      PTY,
      {"rpc", "send", "unicast", "0a1b2c", "save\\x4evParam", "0x+33", K},
-     0,
-     ODD_SPELLING},
+     0},
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "ostrel/error.h"
+#include "vorn2proto/log.h"
 #include "vorn2proto/log_capture.h"
 
 namespace ostrel::proxy {
@@ -265,7 +266,8 @@ TEST_P(HandshakeFails, WithTheStepsError) {
         EXPECT_EQ(login.answer, "") << "nothing may be sent after a failure";
     } else {
         // The proxy's status line tells the user why.
-        EXPECT_EQ(login.result.error().causes().at(0), c.result->substr(0, c.result->find('\r')));
+        EXPECT_EQ(login.result.error().causes().at(0),
+                  vorn2proto::log::debug_quoted(c.result->substr(0, c.result->find('\r'))));
     }
 }
 
@@ -296,6 +298,35 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"refused", challenge_reply(R"(Digest realm="r", nonce="n")"),
                     "HTTP/1.0 407 Proxy Authentication Required\r\n\r\n", "u", Error::Kind::NotEstablished}),
     [](const auto& info) { return info.param.label; });
+
+// What the proxy sends reaches the user's terminal only escaped.
+TEST(Handshake, ProxyTextInErrorsIsEscaped) {
+    struct Case {
+        const char* label;
+        std::string challenge;
+        std::optional<std::string> result;
+        std::string cause;
+    };
+    const Case cases[] = {
+        {"algorithm",
+         R"(Digest realm="r", nonce="n", algorithm="MD5)"
+         "\x1b]0;owned\x07\"",
+         std::nullopt, R"(unsupported algorithm: "MD5\u{1b}]0;owned\u{7}")"},
+        {"qop", "Digest realm=\"r\", nonce=\"n\", qop=\"auth,\x1b[2J\"", std::nullopt,
+         R"(unsupported qop: "\u{1b}[2J")"},
+        {"charset", "Digest realm=\"r\", nonce=\"n\", charset=\"\x9b\"", std::nullopt,
+         "unsupported charset: \"\xEF\xBF\xBD\""},
+        {"refusal", R"(Digest realm="r", nonce="n")", "HTTP/1.0 403 \x1b[31mNo\x1b[0m\r\n\r\n",
+         R"("HTTP/1.0 403 \u{1b}[31mNo\u{1b}[0m")"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const auto login = run_login(challenge_reply("WWW-Authenticate: " + c.challenge),
+                                     c.result ? c.result : std::optional<std::string>(std::string(OK_REPLY)));
+        ASSERT_FALSE(login.result);
+        EXPECT_EQ(login.result.error().causes(), std::vector<std::string>{c.cause});
+    }
+}
 
 TEST(Handshake, SilentProxyIsAnIoError) {
     // The proxy reads the request and says nothing: after a second of timed-out reads the wait ends.

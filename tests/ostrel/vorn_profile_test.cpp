@@ -238,6 +238,59 @@ TEST(Store, FirstUseCreatesPrivateDirFileTablesAndDefaultRows) {
               "default|" + std::string(DEFAULT_NETWORK_JSON) + "\n");
 }
 
+// A new database will hold passwords and keys: owner-only, whatever form
+// its path takes, with its journal and WAL files alike.
+TEST(Store, NewDatabasesAreOwnerOnlyWhateverThePathForm) {
+    const mode_t saved_mask = umask(022);
+    TempDir dir;
+    struct Case {
+        const char* what;
+        std::string (*path_for)(const fs::path& file);
+    };
+    const Case cases[] = {
+        {"plain path", [](const fs::path& f) { return f.string(); }},
+        {"URI", [](const fs::path& f) { return "file:" + f.string(); }},
+        {"URI with a mode", [](const fs::path& f) { return "file:" + f.string() + "?mode=rwc"; }},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path file = dir.path() / ("rc" + std::to_string(n++) + ".db");
+        ASSERT_TRUE(open_db(c.path_for(file)));
+        EXPECT_EQ(mode_of(file), 0600u);
+        ASSERT_EQ(sqlite_cli(file, "PRAGMA journal_mode=WAL"), "wal\n");
+        auto db = open_db(c.path_for(file));
+        ASSERT_TRUE(db);
+        auto p = Profile::new_tcp("p");
+        std::get<TcpLink>(p.link).password = "secret";
+        ASSERT_TRUE(upsert_profile(*db, p));
+        EXPECT_EQ(mode_of(fs::path(file.string() + "-wal")), 0600u);
+        EXPECT_EQ(mode_of(fs::path(file.string() + "-shm")), 0600u);
+    }
+    umask(saved_mask);
+}
+
+// An existing database is opened through a link; a new one is never created
+// at the far end of one.
+TEST(Store, NoDatabaseIsCreatedThroughASymbolicLink) {
+    TempDir dir;
+    const fs::path existing = dir.path() / "existing.db", missing = dir.path() / "missing.db";
+    ASSERT_TRUE(open_db(existing.string()));
+    fs::create_symlink(existing, dir.path() / "to-existing");
+    fs::create_symlink(missing, dir.path() / "to-missing");
+    EXPECT_TRUE(open_db((dir.path() / "to-existing").string()));
+    for (const std::string& path :
+         {(dir.path() / "to-missing").string(), "file:" + (dir.path() / "to-missing").string()}) {
+        SCOPED_TRACE(path);
+        const auto err = open_db(path);
+        ASSERT_FALSE(err);
+        EXPECT_EQ(err.error().message(), "database error");
+        ASSERT_EQ(err.error().causes().size(), 1u);
+        EXPECT_THAT(err.error().causes().front(), testing::HasSubstr("symbolic link"));
+        EXPECT_FALSE(fs::exists(missing));
+    }
+}
+
 TEST(Store, ExistingFileKeepsItsModeAndSecondOpenChangesNothing) {
     TempDir dir;
     const fs::path file = dir.path() / "rc.db";

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+
+#include "vorn2proto/log_capture.h"
 
 namespace vorn2proto::packet_serial {
 namespace {
@@ -74,6 +77,33 @@ TEST(PacketSerialParse, RoundTripsEveryByteValue) {
             EXPECT_EQ(parsed->data, data);
             EXPECT_TRUE(rest.empty());
         }
+    }
+}
+
+// The parser traces every byte, unless the exchange carries a secret.
+TEST(PacketSerialParse, TracesNoByteOfASensitiveExchange) {
+    const Bytes frame = packet_serial_encode(0x10, Bytes{0x4B, 0x45, 0x59});  // "KEY"
+    const auto processing = [](const testing::LogCapture& captured) {
+        std::vector<std::string> out;
+        for (const auto& m : captured.messages())
+            if (m.find("Processing") != std::string::npos) out.push_back(m);
+        return out;
+    };
+    {
+        testing::LogCapture captured;
+        ASSERT_TRUE(packet_serial_parse_next(frame).first);
+        const auto records = processing(captured);
+        ASSERT_EQ(records.size(), frame.size());
+        EXPECT_EQ(records[0], "State WaitingForStart Processing c0");
+        EXPECT_EQ(records[2], "State StartSeen Processing 4b");
+    }
+    {
+        testing::LogCapture captured;
+        const log::SensitiveScope secret;
+        ASSERT_TRUE(packet_serial_parse_next(frame).first);
+        EXPECT_EQ(processing(captured), std::vector<std::string>{});
+        EXPECT_EQ(captured.messages(),
+                  std::vector<std::string>{"Parse FSM complete at state: EndSeen, offset 0, last_start 7"});
     }
 }
 

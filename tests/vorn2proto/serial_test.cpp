@@ -8,15 +8,17 @@
 #include <pty.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <deque>
+#include <functional>
 #include <variant>
 
 #include "vorn2proto/log.h"
-#include "vorn2proto/packet_serial.h"
 #include "vorn2proto/log_capture.h"
+#include "vorn2proto/packet_serial.h"
 
 namespace vorn2proto::serial {
 namespace {
@@ -38,6 +40,7 @@ public:
     struct Log {
         std::vector<Bytes> writes;  // one entry per write call
         int reads = 0;
+        int ready_reads = 0;  // reads that were not to wait
         int flushes = 0;
     };
     using ReadResult = std::variant<Bytes, IoError>;
@@ -46,6 +49,13 @@ public:
 
     std::expected<size_t, IoError> read(std::span<uint8_t> buf) override {
         ++log_.reads;
+        return play(buf);
+    }
+    std::expected<size_t, IoError> read_ready(std::span<uint8_t> buf) override {
+        ++log_.ready_reads;
+        return play(buf);
+    }
+    std::expected<size_t, IoError> play(std::span<uint8_t> buf) {
         if (reads_.empty()) return std::unexpected(IoError::from_errno(ETIMEDOUT));
         auto next = std::move(reads_.front());
         reads_.pop_front();
@@ -267,8 +277,20 @@ TEST(NextVornPacket, OneFramePerCall) {
     EXPECT_EQ(f.link->next_vorn_packet(std::nullopt), as_received(rpc_unicast(7)));
     EXPECT_EQ(f.link->next_vorn_packet(std::nullopt), as_received(rpc_unicast(8)));
     EXPECT_EQ(f.link->next_vorn_packet(std::nullopt), std::nullopt);
-    EXPECT_EQ(f.log.reads, 3);
+    // The second frame was already here: its read did not wait.
+    EXPECT_EQ(f.log.reads, 2);
+    EXPECT_EQ(f.log.ready_reads, 1);
     EXPECT_EQ(f.buf(), (Bytes{0xC0, 0x03}));  // half a frame waits for the rest
+}
+
+TEST(NextVornPacket, AFailedReadLeavesWaitingFramesToGoOutFirst) {
+    Fixture f({cat({frame(1, *rpc_unicast(7).to_bytes()), frame(2, *rpc_unicast(8).to_bytes())}),
+               IoError::from_errno(EIO), IoError::from_errno(EIO)});
+    EXPECT_EQ(f.link->next_vorn_packet(std::nullopt), as_received(rpc_unicast(7)));
+    EXPECT_EQ(f.link->next_vorn_packet(std::nullopt), as_received(rpc_unicast(8)));
+    const auto r = f.link->next_vorn_packet(std::nullopt);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().io()->code(), EIO);
 }
 
 TEST(NextVornPacket, TakesTheFrameThatCameWithAnAcknowledgement) {
@@ -339,17 +361,59 @@ TEST(NextVornPacket, EncipheredPacketWithoutKey) {
     EXPECT_TRUE(logged(captured, "Error Parsing VORN2 Packet: CryptoMismatch"));
 }
 
-TEST(ReadToBuf, DropsTheOldestBytesWhileNoFrameEnds) {
-    std::deque<ScriptedLink::ReadResult> reads;
-    for (int i = 0; i < 20; ++i) reads.emplace_back(Bytes(256, static_cast<uint8_t>(i)));
-    reads.emplace_back(frame(1));
-    Fixture f(std::move(reads));
-    for (int i = 0; i < 20; ++i) ASSERT_TRUE(f.link->read_to_buf());
-    EXPECT_EQ(f.link->buf().size(), PacketSerialLink::MAX_UNFRAMED);
-    EXPECT_EQ(f.link->buf().back(), 19);
-    // A frame end keeps everything until the frame is taken out.
+// Streams of a few megabytes that never give a frame, or give frames faster
+// than they are taken out: the receive buffer stays bounded, and a frame sent
+// after the flood still comes through.
+TEST(NextVornPacket, TheReceiveBufferStaysBounded) {
+    constexpr size_t STREAM = 4 << 20;
+    const Bytes packet = frame(0x31, *rpc_unicast(7).to_bytes());
+    struct Case {
+        const char* what;
+        Bytes pattern;     // repeated up to STREAM bytes
+        Bytes first = {};  // sent once before the pattern
+    };
+    const Case cases[] = {
+        {"lone frame ends", {0xC1}},
+        {"noise without frame bytes", {0x11, 0x22, 0x33}},
+        {"a frame that never ends", {0x55}, {0xC0}},
+        {"escapes without end", {0xC2, 0xE0}, {0xC0}},
+        {"acknowledgements faster than taken", frame(0x10)},
+        {"broken frames", {0xC0, 0x05, 0xFA, 0xC1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes stream = c.first;
+        while (stream.size() < STREAM) stream.insert(stream.end(), c.pattern.begin(), c.pattern.end());
+        std::deque<ScriptedLink::ReadResult> reads;
+        for (size_t at = 0; at < stream.size(); at += PacketSerialLink::SERBUF_SIZE)
+            reads.emplace_back(Bytes(
+                stream.begin() + ptrdiff_t(at),
+                stream.begin() + ptrdiff_t(std::min(stream.size(), at + PacketSerialLink::SERBUF_SIZE))));
+        const size_t flood_reads = reads.size();
+        reads.emplace_back(packet);
+        Fixture f(std::move(reads), false);
+
+        size_t largest = 0;
+        for (size_t i = 0; i < flood_reads; ++i) {
+            ASSERT_TRUE(f.link->next_vorn_packet(std::nullopt));
+            largest = std::max(largest, f.link->buf().size());
+        }
+        EXPECT_LE(largest, PacketSerialLink::MAX_BUFFERED);
+        std::optional<vorn2::Packet> got;
+        for (size_t i = 0; i <= PacketSerialLink::MAX_BUFFERED && !got; ++i)
+            got = *f.link->next_vorn_packet(std::nullopt);
+        EXPECT_EQ(got, as_received(rpc_unicast(7)));
+    }
+}
+
+TEST(ReadToBuf, KeepsOnlyWhatCanBecomeAFrame) {
+    Fixture f({Bytes{0x33, 0xC1, 0xC1, 0xC2}, Bytes{0x44, 0xC0, 0x05}, Bytes{0xC1, 0xC1, 0x66}});
     ASSERT_TRUE(f.link->read_to_buf());
-    EXPECT_EQ(f.link->buf().size(), PacketSerialLink::MAX_UNFRAMED + 4);
+    EXPECT_EQ(f.buf(), Bytes{});
+    ASSERT_TRUE(f.link->read_to_buf());
+    EXPECT_EQ(f.buf(), (Bytes{0xC0, 0x05}));
+    ASSERT_TRUE(f.link->read_to_buf());
+    EXPECT_EQ(f.buf(), (Bytes{0xC0, 0x05, 0xC1, 0xC1, 0x66}));  // the first frame end closes a chunk
 }
 
 TEST(PacketSerialLinkDebug, ShowsNameSeqAndBuffers) {
@@ -371,7 +435,12 @@ struct Pty {
         slave_path = name;
         ::close(slave);
     }
-    ~Pty() { ::close(master); }
+    ~Pty() { hang_up(); }
+    // The far end goes away, as an unplugged adapter does.
+    void hang_up() {
+        if (master >= 0) ::close(master);
+        master = -1;
+    }
     void write(const Bytes& b) const { ASSERT_EQ(::write(master, b.data(), b.size()), ssize_t(b.size())); }
     Bytes read_available() const {
         Bytes out(4096);
@@ -418,19 +487,22 @@ TEST(SerialPortLinkPty, ReadTimesOutAndSetsAnySpeed) {
     EXPECT_EQ((*port)->baud_rate(), 250000u);
 }
 
-TEST(SerialPortLinkPty, HoldsThePortExclusivelyAndReleasesIt) {
+TEST(SerialPortLinkPty, HoldsThePortAgainstOtherLinksAndReleasesIt) {
     Pty pty;
     const int probe = ::open(pty.slave_path.c_str(), O_RDWR | O_NOCTTY);
     ASSERT_GE(probe, 0);
-    int exclusive = -1;
     {
         auto port = SerialPortLink::open(pty.slave_path, 9600);
         ASSERT_TRUE(port);
+        const auto second = SerialPortLink::open(pty.slave_path, 9600);
+        ASSERT_FALSE(second);
+        EXPECT_EQ(second.error().message(), pty.slave_path + " is in use by another process");
+        // Exclusive mode would outlive a killed process on a pseudo-terminal.
+        int exclusive = -1;
         ASSERT_EQ(::ioctl(probe, TIOCGEXCL, &exclusive), 0);
-        EXPECT_EQ(exclusive, 1);
+        EXPECT_EQ(exclusive, 0);
     }
-    ASSERT_EQ(::ioctl(probe, TIOCGEXCL, &exclusive), 0);
-    EXPECT_EQ(exclusive, 0);
+    EXPECT_TRUE(SerialPortLink::open(pty.slave_path, 9600));
     ::close(probe);
 }
 
@@ -490,6 +562,102 @@ TEST(TcpLinkLoopback, WritesFramesAndReportsAClosedPeer) {
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().causes(), std::vector<std::string>{"connection closed"});
     EXPECT_EQ(clock.now().time_since_epoch(), 100ms);  // paced like a time-out
+}
+
+// A link whose far end is gone, and whose own read time-out is the default.
+struct DeadEnd {
+    const char* what;
+    std::function<std::unique_ptr<ReadWrite>()> open;
+};
+
+std::chrono::nanoseconds thread_cpu_time() {
+    timespec ts{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec);
+}
+
+// A command that listens without a time-out polls the link for as long as it
+// runs; a link whose far end has gone must not turn that into a busy loop.
+TEST(DeadLinks, FailingReadsArePacedLikeTimeOuts) {
+    Pty pty;
+    Listener server;
+    const DeadEnd cases[] = {
+        {"unplugged serial device",
+         [&]() -> std::unique_ptr<ReadWrite> {
+             auto port = SerialPortLink::open(pty.slave_path, 38400);
+             EXPECT_TRUE(port);
+             pty.hang_up();
+             return port ? std::move(*port) : nullptr;
+         }},
+        {"reset TCP connection",
+         [&]() -> std::unique_ptr<ReadWrite> {
+             auto tcp = TcpLink::connect("127.0.0.1", server.port);
+             EXPECT_TRUE(tcp);
+             const int peer = ::accept(server.fd, nullptr, nullptr);
+             const linger reset{1, 0};
+             ::setsockopt(peer, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+             ::close(peer);
+             return tcp ? std::move(*tcp) : nullptr;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto ser = c.open();
+        ASSERT_TRUE(ser);
+        PacketSerialLink link(std::move(ser), "dead", false);
+        int failures = 0;
+        const auto cpu_before = thread_cpu_time();
+        for (const auto until = std::chrono::steady_clock::now() + 1s;
+             std::chrono::steady_clock::now() < until;)
+            failures += link.next_vorn_packet(std::nullopt) ? 0 : 1;
+        const auto cpu = thread_cpu_time() - cpu_before;
+        EXPECT_GT(failures, 0);
+        // Spinning would take the whole second (or what a loaded machine grants it).
+        EXPECT_LT(cpu, 100ms) << failures << " reads";
+    }
+}
+
+// With a read time-out of an hour, a read that waited would hang the test.
+TEST(WaitingFrames, ComeOutWithoutWaitingForTheReadTimeOut) {
+    constexpr auto HOUR = std::chrono::milliseconds(std::chrono::hours(1));
+    const Bytes two = cat({frame(1, *rpc_unicast(7).to_bytes()), frame(2, *rpc_unicast(8).to_bytes())});
+    Pty pty;
+    Listener server;
+    int peer = -1;
+    struct Transport {
+        const char* what;
+        std::function<std::unique_ptr<ReadWrite>()> open;
+        std::function<void(const Bytes&)> send;
+    };
+    const Transport transports[] = {
+        {"serial",
+         [&]() -> std::unique_ptr<ReadWrite> {
+             auto port = SerialPortLink::open(pty.slave_path, 38400, HOUR);
+             return port ? std::move(*port) : nullptr;
+         },
+         [&](const Bytes& b) { pty.write(b); }},
+        {"tcp",
+         [&]() -> std::unique_ptr<ReadWrite> {
+             auto tcp = TcpLink::connect("127.0.0.1", server.port, system_clock(), HOUR);
+             peer = ::accept(server.fd, nullptr, nullptr);
+             return tcp ? std::move(*tcp) : nullptr;
+         },
+         [&](const Bytes& b) { ASSERT_EQ(::send(peer, b.data(), b.size(), 0), ssize_t(b.size())); }},
+    };
+    for (const auto& t : transports) {
+        SCOPED_TRACE(t.what);
+        auto ser = t.open();
+        ASSERT_TRUE(ser);
+        Bytes scratch(16);
+        const auto nothing = ser->read_ready(scratch);
+        EXPECT_TRUE(nothing ? *nothing == 0 : nothing.error().is_timeout());
+
+        PacketSerialLink link(std::move(ser), t.what, false);
+        t.send(two);
+        EXPECT_EQ(link.next_vorn_packet(std::nullopt), as_received(rpc_unicast(7)));
+        EXPECT_EQ(link.next_vorn_packet(std::nullopt), as_received(rpc_unicast(8)));
+    }
+    ::close(peer);
 }
 
 TEST(TcpLinkLoopback, ConnectFailures) {
