@@ -17,19 +17,19 @@ namespace {
 using ostrel::cli::Command;
 
 void collect_words(const Command& cmd, std::vector<std::string>& out) {
-    out.push_back(cmd.name);
-    for (const auto& a : cmd.aliases) out.push_back(a.name);
+    out.emplace_back(cmd.name);
+    for (const auto& a : cmd.aliases) out.emplace_back(a.name);
     for (const auto& arg : cmd.args) {
         if (arg.short_name) {
             out.push_back(std::string("-") + arg.short_name);
             out.push_back(std::string("-") + arg.short_name + "5");
         }
         if (!arg.long_name.empty()) {
-            out.push_back("--" + arg.long_name);
-            out.push_back("--" + arg.long_name + "=x");
+            out.push_back("--" + std::string(arg.long_name));
+            out.push_back("--" + std::string(arg.long_name) + "=x");
         }
-        for (const auto& h : arg.hidden_longs) out.push_back("--" + h);
-        if (!arg.allowed.empty()) out.push_back(arg.allowed.front());
+        for (const auto& h : arg.hidden_longs) out.push_back("--" + std::string(h));
+        if (!arg.allowed.empty()) out.emplace_back(arg.allowed.front());
     }
     for (const auto& sub : cmd.subcommands) collect_words(sub, out);
 }

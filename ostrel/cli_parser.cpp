@@ -1,14 +1,14 @@
 #include "ostrel/cli_parser.h"
 
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
 #include <algorithm>
 #include <cctype>
 #include <map>
 #include <optional>
 #include <string>
 #include <utility>
-
-#include <fmt/format.h>
-#include <fmt/ranges.h>
 
 namespace ostrel::cli {
 namespace {
@@ -21,12 +21,13 @@ std::string file_name(std::string_view path) {
     return name.empty() ? "ostrel" : name;
 }
 
-std::string join(const std::vector<std::string>& items, std::string_view sep) {
+template <class Words>
+std::string join(const Words& items, std::string_view sep) {
     return fmt::format("{}", fmt::join(items, sep));
 }
 
 std::string value_name(const Arg& arg) {
-    std::string name = arg.id;
+    std::string name(arg.id);
     for (char& c : name) c = c == '-' ? '_' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return name;
 }
@@ -37,7 +38,8 @@ std::string display(const Arg& arg) {
         if (arg.arity == Arity::ZeroOrMore) return "[" + value_name(arg) + "]...";
         return arg.required ? "<" + value_name(arg) + ">" : "[" + value_name(arg) + "]";
     }
-    std::string name = arg.long_name.empty() ? std::string("-") + arg.short_name : "--" + arg.long_name;
+    std::string name =
+        arg.long_name.empty() ? std::string("-") + arg.short_name : "--" + std::string(arg.long_name);
     if (arg.arity == Arity::Flag) return name;
     return name + " <" + value_name(arg) + ">";
 }
@@ -57,16 +59,16 @@ std::string usage_line(const Command& cmd, std::string_view path) {
 }
 
 std::string decorated_help(const Arg& arg) {
-    std::string text = arg.help;
+    std::string text(arg.help);
     auto add = [&](const std::string& part) { text += (text.empty() ? "" : " ") + part; };
-    if (arg.default_value) add("[default: " + *arg.default_value + "]");
+    if (arg.default_value) add("[default: " + std::string(*arg.default_value) + "]");
     if (!arg.allowed.empty()) add("[possible values: " + join(arg.allowed, ", ") + "]");
     return text;
 }
 
 std::string option_label(const Arg& arg) {
     std::string label = arg.short_name ? std::string("-") + arg.short_name : "  ";
-    if (!arg.long_name.empty()) label += (arg.short_name ? ", --" : "  --") + arg.long_name;
+    if (!arg.long_name.empty()) label += (arg.short_name ? ", --" : "  --") + std::string(arg.long_name);
     if (arg.arity != Arity::Flag) label += " <" + value_name(arg) + ">";
     return label;
 }
@@ -77,11 +79,11 @@ struct HelpRow {
 };
 
 std::string command_text(const Command& sub) {
-    std::vector<std::string> shown;
+    std::vector<std::string_view> shown;
     for (const auto& a : sub.aliases)
         if (!a.hidden) shown.push_back(a.name);
-    if (shown.empty()) return sub.about;
-    return sub.about + (sub.about.empty() ? "" : " ") + "[aliases: " + join(shown, ", ") + "]";
+    if (shown.empty()) return std::string(sub.about);
+    return std::string(sub.about) + (sub.about.empty() ? "" : " ") + "[aliases: " + join(shown, ", ") + "]";
 }
 
 }  // namespace
@@ -91,7 +93,7 @@ std::string render_help(const Command& root, const Command& cmd, std::string_vie
     if (!cmd.subcommands.empty()) {
         std::vector<HelpRow> rows;
         for (const auto& sub : cmd.subcommands)
-            if (!sub.hidden) rows.push_back({sub.name, command_text(sub)});
+            if (!sub.hidden) rows.push_back({std::string(sub.name), command_text(sub)});
         rows.push_back({"help", std::string(HELP_ABOUT)});
         sections.emplace_back("Commands:", std::move(rows));
     }
@@ -101,13 +103,14 @@ std::string render_help(const Command& root, const Command& cmd, std::string_vie
         sections.emplace_back("Arguments:", std::move(rows));
     }
     std::vector<HelpRow> options;
-    for (const Arg* o : options_in_force(root, cmd)) options.push_back({option_label(*o), decorated_help(*o)});
+    for (const Arg* o : options_in_force(root, cmd))
+        options.push_back({option_label(*o), decorated_help(*o)});
     options.push_back({"-h, --help", "Print help"});
     if (!cmd.version.empty()) options.push_back({"-V, --version", "Print version"});
     sections.emplace_back("Options:", std::move(options));
 
     std::string out;
-    if (!cmd.about.empty()) out += cmd.about + "\n\n";
+    if (!cmd.about.empty()) (out += cmd.about) += "\n\n";
     out += usage_line(cmd, path) + "\n";
     for (const auto& [title, rows] : sections) {
         size_t width = 0;
@@ -128,14 +131,14 @@ namespace {
 struct Level {
     const Command* cmd;
     std::string path;
-    std::map<std::string, std::vector<std::string>> values{};  // given, by id
-    std::map<std::string, bool> flags{};                       // given, by id
+    std::map<std::string, std::vector<std::string>, std::less<>> values{};  // given, by id
+    std::map<std::string, bool, std::less<>> flags{};                       // given, by id
     size_t next_positional = 0;
     bool had_words = false;  // any word after this command's name
 };
 
 class Parser {
-public:
+  public:
     Parser(const Command& root, const std::vector<std::string>& argv) : root_(root), argv_(argv) {
         levels_.push_back({&root, file_name(argv.empty() ? std::string() : argv[0])});
     }
@@ -145,12 +148,18 @@ public:
             const std::string& word = argv_[i];
             level().had_words = true;
             std::optional<ParseExit> exit;
-            if (pending_) exit = take_pending_value(word);
-            else if (only_positionals_) exit = add_positional(word);
-            else if (word == "--") only_positionals_ = true;
-            else if (word.starts_with("--")) exit = parse_long(word);
-            else if (word.size() > 1 && word[0] == '-') exit = parse_shorts(word);
-            else exit = parse_word(word, i);
+            if (pending_)
+                exit = take_pending_value(word);
+            else if (only_positionals_)
+                exit = add_positional(word);
+            else if (word == "--")
+                only_positionals_ = true;
+            else if (word.starts_with("--"))
+                exit = parse_long(word);
+            else if (word.size() > 1 && word[0] == '-')
+                exit = parse_shorts(word);
+            else
+                exit = parse_word(word, i);
             if (exit) return *exit;
             if (help_words_done_) return help_exit_;
         }
@@ -159,7 +168,7 @@ public:
         return build_matches();
     }
 
-private:
+  private:
     Level& level() { return levels_.back(); }
 
     ParseExit error_at(const Level& lvl, const std::string& message) const {
@@ -196,7 +205,7 @@ private:
     std::optional<ParseExit> help_or_version(std::string_view name, bool is_short) {
         if (name == (is_short ? "h" : "help")) return help_of(*level().cmd, level().path, true);
         if (name == (is_short ? "V" : "version") && is_root_level() && !root_.version.empty())
-            return ParseExit{root_.name + " " + root_.version + "\n", true, 0};
+            return ParseExit{std::string(root_.name) + " " + std::string(root_.version) + "\n", true, 0};
         return std::nullopt;
     }
 
@@ -227,8 +236,7 @@ private:
                 return error(message);
             }
             if (arg->arity == Arity::Flag) {
-                if (i + 1 < word.size() && word[i + 1] == '=')
-                    return use_option(*arg, word.substr(i + 2));
+                if (i + 1 < word.size() && word[i + 1] == '=') return use_option(*arg, word.substr(i + 2));
                 if (auto exit = use_option(*arg, std::nullopt)) return exit;
                 continue;
             }
@@ -245,9 +253,9 @@ private:
             return error(fmt::format("the argument '{}' cannot be used multiple times", display(arg)));
         if (arg.arity == Arity::Flag) {
             if (value)
-                return error(fmt::format("unexpected value '{}' for '{}' found; no more were expected", *value,
-                                         display(arg)));
-            level().flags[arg.id] = true;
+                return error(fmt::format("unexpected value '{}' for '{}' found; no more were expected",
+                                         *value, display(arg)));
+            level().flags[std::string(arg.id)] = true;
             return std::nullopt;
         }
         if (!value) {
@@ -276,9 +284,9 @@ private:
         }
         for (const auto& piece : pieces)
             if (!arg.allowed.empty() && std::ranges::find(arg.allowed, piece) == arg.allowed.end())
-                return error(fmt::format("invalid value '{}' for '{}'\n  [possible values: {}]", piece, display(arg),
-                                         join(arg.allowed, ", ")));
-        auto& stored = level().values[arg.id];
+                return error(fmt::format("invalid value '{}' for '{}'\n  [possible values: {}]", piece,
+                                         display(arg), join(arg.allowed, ", ")));
+        auto& stored = level().values[std::string(arg.id)];
         stored.insert(stored.end(), pieces.begin(), pieces.end());
         return std::nullopt;
     }
@@ -288,7 +296,7 @@ private:
         const Command& cmd = *level().cmd;
         if (!cmd.subcommands.empty()) {
             if (const Command* sub = cmd.find_subcommand(word)) {
-                levels_.push_back({sub, level().path + " " + sub->name});
+                levels_.push_back({sub, level().path + " " + std::string(sub->name)});
                 return std::nullopt;
             }
             if (word == "help") return help_subcommand(index);
@@ -317,7 +325,7 @@ private:
             const Command* sub = target->find_subcommand(argv_[i]);
             if (!sub) return error(fmt::format("unrecognized subcommand '{}'", argv_[i]));
             target = sub;
-            path += " " + sub->name;
+            (path += " ") += sub->name;
         }
         help_exit_ = help_of(*target, path, true);
         help_words_done_ = true;
@@ -328,27 +336,32 @@ private:
         const Level& last = levels_.back();
         if (last.cmd->requires_subcommand) {
             if (!last.had_words) return help_of(*last.cmd, last.path, false);
-            std::vector<std::string> names;
+            std::vector<std::string_view> names;
             for (const auto& sub : last.cmd->subcommands)
                 if (!sub.hidden) names.push_back(sub.name);
             names.push_back("help");
-            return error_at(last, fmt::format("'{}' requires a subcommand but one was not provided\n  [subcommands: {}]",
-                                              last.path, join(names, ", ")));
+            return error_at(
+                last, fmt::format("'{}' requires a subcommand but one was not provided\n  [subcommands: {}]",
+                                  last.path, join(names, ", ")));
         }
         for (const Level& lvl : levels_) {
             std::vector<std::string> missing;
             for (const auto& arg : lvl.cmd->args)
                 if (arg.required && !lvl.values.contains(arg.id)) missing.push_back("  " + display(arg));
             if (!missing.empty())
-                return error_at(lvl, "the following required arguments were not provided:\n" + join(missing, "\n"));
+                return error_at(
+                    lvl, "the following required arguments were not provided:\n" + join(missing, "\n"));
         }
         return std::nullopt;
     }
 
     static void fill(ArgMatches& m, const Arg& arg, const std::vector<std::string>* given, bool flag_given) {
-        if (arg.arity == Arity::Flag) m.set_flag(arg.id, flag_given);
-        else if (given) m.set_values(arg.id, *given);
-        else if (arg.default_value) m.set_values(arg.id, {*arg.default_value}, true);
+        if (arg.arity == Arity::Flag)
+            m.set_flag(std::string(arg.id), flag_given);
+        else if (given)
+            m.set_values(std::string(arg.id), *given);
+        else if (arg.default_value)
+            m.set_values(std::string(arg.id), {std::string(*arg.default_value)}, true);
     }
 
     ArgMatches build_matches() const {
@@ -373,7 +386,7 @@ private:
             }
         }
         for (size_t i = levels_.size() - 1; i > 0; --i)
-            per_level[i - 1].set_subcommand(levels_[i].cmd->name, std::move(per_level[i]));
+            per_level[i - 1].set_subcommand(std::string(levels_[i].cmd->name), std::move(per_level[i]));
         return std::move(per_level.front());
     }
 

@@ -1,14 +1,14 @@
 #include "ostrel/completion.h"
 
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <fmt/format.h>
-#include <fmt/ranges.h>
 
 namespace ostrel::cli {
 
@@ -40,7 +40,7 @@ struct Model {
 
 void collect(const Command& cmd, const std::string& key, std::vector<Node>& out) {
     out.push_back({key, &cmd});
-    for (const auto& sub : cmd.subcommands) collect(sub, key + "__" + sub.name, out);
+    for (const auto& sub : cmd.subcommands) collect(sub, key + "__" + std::string(sub.name), out);
 }
 
 // A shell-safe identifier made from the command name.
@@ -58,8 +58,8 @@ Model make_model(const Command& root, std::string_view bin) {
 
 // Every word that selects `sub`: its name and all its aliases.
 std::vector<std::string> selecting_words(const Command& sub) {
-    std::vector<std::string> words{sub.name};
-    for (const auto& a : sub.aliases) words.push_back(a.name);
+    std::vector<std::string> words{std::string(sub.name)};
+    for (const auto& a : sub.aliases) words.emplace_back(a.name);
     return words;
 }
 
@@ -73,13 +73,13 @@ std::vector<const Command*> offered_subcommands(const Command& cmd) {
 std::vector<std::string> visible_option_words(const Arg& arg) {
     std::vector<std::string> words;
     if (arg.short_name) words.push_back(std::string("-") + arg.short_name);
-    if (!arg.long_name.empty()) words.push_back("--" + arg.long_name);
+    if (!arg.long_name.empty()) words.push_back("--" + std::string(arg.long_name));
     return words;
 }
 
 std::vector<std::string> all_option_words(const Arg& arg) {
     std::vector<std::string> words = visible_option_words(arg);
-    for (const auto& h : arg.hidden_longs) words.push_back("--" + h);
+    for (const auto& h : arg.hidden_longs) words.push_back("--" + std::string(h));
     return words;
 }
 
@@ -96,7 +96,7 @@ std::vector<std::string> positional_choices(const Command& cmd) {
     for (const auto& a : cmd.args)
         if (a.positional)
             for (const auto& v : a.allowed)
-                if (std::ranges::find(out, v) == out.end()) out.push_back(v);
+                if (std::ranges::find(out, v) == out.end()) out.emplace_back(v);
     return out;
 }
 
@@ -109,7 +109,7 @@ struct Offer {
 std::vector<Offer> offered_options(const Model& m, const Command& cmd) {
     std::vector<Offer> out;
     for (const Arg* a : options_in_force(m.root, cmd))
-        for (const auto& w : visible_option_words(*a)) out.push_back({w, a->help});
+        for (const auto& w : visible_option_words(*a)) out.push_back({w, std::string(a->help)});
     out.push_back({"-h", "Print help"});
     out.push_back({"--help", "Print help"});
     if (&cmd == &m.root && !m.root.version.empty()) {
@@ -121,25 +121,28 @@ std::vector<Offer> offered_options(const Model& m, const Command& cmd) {
 
 std::vector<Offer> offered_words(const Command& cmd) {
     std::vector<Offer> out;
-    for (const Command* sub : offered_subcommands(cmd)) out.push_back({sub->name, sub->about});
+    for (const Command* sub : offered_subcommands(cmd))
+        out.push_back({std::string(sub->name), std::string(sub->about)});
     if (!cmd.subcommands.empty()) out.push_back({"help", std::string(HELP_COMMAND_ABOUT)});
     for (const auto& v : positional_choices(cmd)) out.push_back({v, ""});
     return out;
 }
 
-std::string join(const std::vector<std::string>& items, std::string_view sep) {
+template <class Words>
+std::string join(const Words& items, std::string_view sep) {
     return fmt::format("{}", fmt::join(items, sep));
 }
 
-template <class F>
-std::vector<std::string> map_words(const std::vector<std::string>& words, F f) {
+template <class Words, class F>
+std::vector<std::string> map_words(const Words& words, F f) {
     std::vector<std::string> out;
-    for (const auto& w : words) out.push_back(f(w));
+    for (const auto& w : words) out.push_back(f(std::string(w)));
     return out;
 }
 
 std::string replace_all(std::string s, std::string_view from, std::string_view to) {
-    for (size_t at = 0; (at = s.find(from, at)) != std::string::npos; at += to.size()) s.replace(at, from.size(), to);
+    for (size_t at = 0; (at = s.find(from, at)) != std::string::npos; at += to.size())
+        s.replace(at, from.size(), to);
     return s;
 }
 
@@ -164,7 +167,7 @@ std::string generate_bash(const Model& m) {
     for (const Node& n : m.nodes) {
         for (const auto& sub : n.cmd->subcommands)
             nav += fmt::format("            {}) cmd={} ;;\n", bash_case_words(n.key, selecting_words(sub)),
-                               sh_quote(n.key + "__" + sub.name));
+                               sh_quote(n.key + "__" + std::string(sub.name)));
         std::vector<std::string> value_words;
         for (const Arg* a : value_options(m, *n.cmd)) {
             auto words = all_option_words(*a);
@@ -178,8 +181,8 @@ std::string generate_bash(const Model& m) {
         std::vector<std::string> opts, words;
         for (const auto& o : offered_options(m, *n.cmd)) opts.push_back(o.word);
         for (const auto& w : offered_words(*n.cmd)) words.push_back(w.word);
-        offers += fmt::format("        {}) opts={}; words={} ;;\n", sh_quote(n.key), sh_quote(join(opts, " ")),
-                              sh_quote(join(words, " ")));
+        offers += fmt::format("        {}) opts={}; words={} ;;\n", sh_quote(n.key),
+                              sh_quote(join(opts, " ")), sh_quote(join(words, " ")));
     }
     return fmt::format(R"(# bash completion for {bin}
 {fn}() {{
@@ -218,8 +221,9 @@ std::string generate_bash(const Model& m) {
 
 complete -F {fn} -o bashdefault -o default {bin}
 )",
-                       fmt::arg("bin", sh_quote(m.bin)), fmt::arg("fn", fn), fmt::arg("key", sh_quote(m.nodes.front().key)),
-                       fmt::arg("nav", nav), fmt::arg("values", values), fmt::arg("offers", offers));
+                       fmt::arg("bin", sh_quote(m.bin)), fmt::arg("fn", fn),
+                       fmt::arg("key", sh_quote(m.nodes.front().key)), fmt::arg("nav", nav),
+                       fmt::arg("values", values), fmt::arg("offers", offers));
 }
 
 // ---- fish -------------------------------------------------------------------
@@ -230,11 +234,13 @@ std::string generate_fish(const Model& m) {
     std::string nav, lines;
     for (const Node& n : m.nodes) {
         auto pattern = [&](const std::vector<std::string>& words) {
-            return join(map_words(words, [&](const std::string& w) { return fish_quote(n.key + "," + w); }), " ");
+            return join(map_words(words, [&](const std::string& w) { return fish_quote(n.key + "," + w); }),
+                        " ");
         };
         for (const auto& sub : n.cmd->subcommands)
-            nav += fmt::format("            case {}\n                set cmd {}\n", pattern(selecting_words(sub)),
-                               fish_quote(n.key + "__" + sub.name));
+            nav +=
+                fmt::format("            case {}\n                set cmd {}\n",
+                            pattern(selecting_words(sub)), fish_quote(n.key + "__" + std::string(sub.name)));
         std::vector<std::string> value_words;
         for (const Arg* a : value_options(m, *n.cmd)) {
             auto words = all_option_words(*a);
@@ -250,12 +256,14 @@ std::string generate_fish(const Model& m) {
             if (!a->long_name.empty()) line += fmt::format(" -l {}", fish_quote(a->long_name));
             if (!a->help.empty()) line += fmt::format(" -d {}", fish_quote(a->help));
             if (a->arity != Arity::Flag)
-                line += a->allowed.empty() ? " -r" : fmt::format(" -x -a {}", fish_quote(join(a->allowed, " ")));
+                line +=
+                    a->allowed.empty() ? " -r" : fmt::format(" -x -a {}", fish_quote(join(a->allowed, " ")));
             lines += line + "\n";
         }
         lines += fmt::format("complete -c {} {} -s h -l help -d 'Print help'\n", fish_quote(m.bin), cond);
         if (n.cmd == &m.root && !m.root.version.empty())
-            lines += fmt::format("complete -c {} {} -s V -l version -d 'Print version'\n", fish_quote(m.bin), cond);
+            lines += fmt::format("complete -c {} {} -s V -l version -d 'Print version'\n", fish_quote(m.bin),
+                                 cond);
         for (const auto& w : offered_words(*n.cmd)) {
             lines += fmt::format("complete -c {} {} -f -a {}", fish_quote(m.bin), cond, fish_quote(w.word));
             lines += w.description.empty() ? "\n" : fmt::format(" -d {}\n", fish_quote(w.description));
@@ -292,7 +300,8 @@ end
 
 {lines})",
                        fmt::arg("bin", m.bin), fmt::arg("where", where), fmt::arg("at", at),
-                       fmt::arg("key", fish_quote(m.nodes.front().key)), fmt::arg("nav", nav), fmt::arg("lines", lines));
+                       fmt::arg("key", fish_quote(m.nodes.front().key)), fmt::arg("nav", nav),
+                       fmt::arg("lines", lines));
 }
 
 // ---- elvish -----------------------------------------------------------------
@@ -303,7 +312,7 @@ std::string generate_elvish(const Model& m) {
         for (const auto& sub : n.cmd->subcommands)
             for (const auto& w : selecting_words(sub))
                 nav += fmt::format("        &{}={}\n", doubled_quote(n.key + "," + w),
-                                   doubled_quote(n.key + "__" + sub.name));
+                                   doubled_quote(n.key + "__" + std::string(sub.name)));
         for (const Arg* a : value_options(m, *n.cmd))
             for (const auto& w : all_option_words(*a)) {
                 value_opts += fmt::format("        &{}=$true\n", doubled_quote(n.key + "," + w));
@@ -313,10 +322,12 @@ std::string generate_elvish(const Model& m) {
             }
         std::string body = "            if $dash {\n";
         for (const auto& o : offered_options(m, *n.cmd))
-            body += fmt::format("                cand {} {}\n", doubled_quote(o.word), doubled_quote(o.description));
+            body += fmt::format("                cand {} {}\n", doubled_quote(o.word),
+                                doubled_quote(o.description));
         body += "            } else {\n";
         for (const auto& w : offered_words(*n.cmd))
-            body += fmt::format("                cand {} {}\n", doubled_quote(w.word), doubled_quote(w.description));
+            body += fmt::format("                cand {} {}\n", doubled_quote(w.word),
+                                doubled_quote(w.description));
         body += "            }\n";
         offers += fmt::format("        &{}={{\n{}        }}\n", doubled_quote(n.key), body);
     }
@@ -368,8 +379,9 @@ set edit:completion:arg-completer[{bin_q}] = {{|@words|
 }}
 )",
                        fmt::arg("bin", m.bin), fmt::arg("bin_q", doubled_quote(m.bin)),
-                       fmt::arg("key", doubled_quote(m.nodes.front().key)), fmt::arg("nav", nav), fmt::arg("value_opts", value_opts),
-                       fmt::arg("choices", choices), fmt::arg("offers", offers));
+                       fmt::arg("key", doubled_quote(m.nodes.front().key)), fmt::arg("nav", nav),
+                       fmt::arg("value_opts", value_opts), fmt::arg("choices", choices),
+                       fmt::arg("offers", offers));
 }
 
 // ---- PowerShell ---------------------------------------------------------------
@@ -385,11 +397,13 @@ std::string generate_powershell(const Model& m) {
     for (const Node& n : m.nodes) {
         for (const auto& sub : n.cmd->subcommands)
             for (const auto& w : selecting_words(sub))
-                nav += fmt::format("            {} {{ $command = {}; break }}\n", doubled_quote(n.key + ";" + w),
-                                   doubled_quote(n.key + "__" + sub.name));
+                nav +=
+                    fmt::format("            {} {{ $command = {}; break }}\n", doubled_quote(n.key + ";" + w),
+                                doubled_quote(n.key + "__" + std::string(sub.name)));
         for (const Arg* a : value_options(m, *n.cmd))
             for (const auto& w : all_option_words(*a)) {
-                nav += fmt::format("            {} {{ $pending = $word; break }}\n", doubled_quote(n.key + ";" + w));
+                nav += fmt::format("            {} {{ $pending = $word; break }}\n",
+                                   doubled_quote(n.key + ";" + w));
                 if (!a->allowed.empty())
                     values += fmt::format("            {} {{ {} }}\n", doubled_quote(n.key + ";" + w),
                                           join(map_words(a->allowed,
@@ -403,7 +417,8 @@ std::string generate_powershell(const Model& m) {
             body += "                " + ps_result(w.word, "ParameterValue", w.description) + "\n";
         for (const auto& o : offered_options(m, *n.cmd))
             body += "                " + ps_result(o.word, "ParameterName", o.description) + "\n";
-        offers += fmt::format("            {} {{\n{}                break\n            }}\n", doubled_quote(n.key), body);
+        offers += fmt::format("            {} {{\n{}                break\n            }}\n",
+                              doubled_quote(n.key), body);
     }
     return fmt::format(R"(# PowerShell completion for {bin}
 using namespace System.Management.Automation
@@ -436,8 +451,8 @@ Register-ArgumentCompleter -Native -CommandName {bin_q} -ScriptBlock {{
 }}
 )",
                        fmt::arg("bin", m.bin), fmt::arg("bin_q", doubled_quote(m.bin)),
-                       fmt::arg("key", doubled_quote(m.nodes.front().key)), fmt::arg("nav", nav), fmt::arg("values", values),
-                       fmt::arg("offers", offers));
+                       fmt::arg("key", doubled_quote(m.nodes.front().key)), fmt::arg("nav", nav),
+                       fmt::arg("values", values), fmt::arg("offers", offers));
 }
 
 // ---- zsh --------------------------------------------------------------------
@@ -484,8 +499,8 @@ std::string zsh_positional_spec(const Arg& a, size_t position) {
     const std::string lead = a.arity == Arity::ZeroOrMore ? "*::"
                              : a.required                 ? std::to_string(position) + ":"
                                                           : std::to_string(position) + "::";
-    std::string message = a.id;
-    if (!a.help.empty()) message += " -- " + a.help;
+    std::string message(a.id);
+    if (!a.help.empty()) (message += " -- ") += a.help;
     return lead + zsh_escape(message) + ":" + zsh_action(a);
 }
 
@@ -503,8 +518,9 @@ std::string zsh_function(const Model& m, const Node& n) {
     // names are rewritten to the listed ones before it reads the words.
     for (const Arg* a : options_in_force(m.root, cmd))
         for (const auto& h : a->hidden_longs)
-            out += fmt::format("    words=(\"${{(@)words:/--{0}/--{1}}}\")\n    words=(\"${{(@)words/#--{0}=/--{1}=}}\")\n",
-                               h, a->long_name);
+            out += fmt::format(
+                "    words=(\"${{(@)words:/--{0}/--{1}}}\")\n    words=(\"${{(@)words/#--{0}=/--{1}=}}\")\n",
+                h, a->long_name);
     if (cmd.subcommands.empty()) {
         out += "    _arguments -s -S \\\n";
         for (const auto& s : specs) out += "        " + sh_quote(s) + " \\\n";
@@ -523,14 +539,16 @@ std::string zsh_function(const Model& m, const Node& n) {
     out += fmt::format("    curcontext=\"${{curcontext%:*:*}}:{}-command-{}:\"\n", n.key, word);
     out += fmt::format("    case {} in\n", word);
     for (const auto& sub : cmd.subcommands)
-        out += fmt::format("        ({}) _{}__{} ;;\n", join(map_words(selecting_words(sub), sh_quote), "|"), n.key,
-                           sub.name);
+        out += fmt::format("        ({}) _{}__{} ;;\n", join(map_words(selecting_words(sub), sh_quote), "|"),
+                           n.key, sub.name);
     out += fmt::format("        (help) {}_commands ;;\n", fn);
     out += "    esac\n}\n\n";
 
     out += fmt::format("{}_commands() {{\n    local commands; commands=(\n", fn);
     for (const Command* sub : offered_subcommands(cmd))
-        out += "        " + sh_quote(replace_all(sub->name, ":", "\\:") + ":" + sub->about) + "\n";
+        out += "        " +
+               sh_quote(replace_all(std::string(sub->name), ":", "\\:") + ":" + std::string(sub->about)) +
+               "\n";
     out += "        " + sh_quote(fmt::format("help:{}", HELP_COMMAND_ABOUT)) + "\n";
     out += fmt::format("    )\n    _describe -t commands {} commands \"$@\"\n}}\n",
                        sh_quote(replace_all(n.key, "__", " ") + " commands"));
@@ -563,11 +581,16 @@ std::optional<Shell> shell_from_name(std::string_view name) {
 std::string generate_completion(const Command& root, Shell shell, std::string_view bin_name) {
     const Model m = make_model(root, bin_name);
     switch (shell) {
-        case Shell::Bash: return generate_bash(m);
-        case Shell::Elvish: return generate_elvish(m);
-        case Shell::Fish: return generate_fish(m);
-        case Shell::PowerShell: return generate_powershell(m);
-        case Shell::Zsh: return generate_zsh(m);
+        case Shell::Bash:
+            return generate_bash(m);
+        case Shell::Elvish:
+            return generate_elvish(m);
+        case Shell::Fish:
+            return generate_fish(m);
+        case Shell::PowerShell:
+            return generate_powershell(m);
+        case Shell::Zsh:
+            return generate_zsh(m);
     }
     return {};
 }
