@@ -13,11 +13,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "e2e/harness.h"
+#include "e2e/vrx.h"
 #include "sim/simulator.h"
 
 namespace {
@@ -33,9 +35,16 @@ constexpr std::uint8_t CB_RETRIES = 2;
 constexpr double CALL = CB_RETRIES * CB_TIMEOUT;  // one call whose every attempt goes unanswered
 constexpr double TX_FAIL = 2.0;  // a frame never acknowledged: 20 attempts of five 10 ms reads, with pauses
 constexpr double ONE_CALL = std::max(CALL, TX_FAIL);
-constexpr double ROUTE = 3 * 3.0;  // route discovery: three passes of 3 s each
-constexpr double LISTEN = 2.0;     // the --timeout the waiting commands are given
-constexpr double MARGIN = 1.0;     // the last poll, the exchange itself, a loaded machine
+constexpr double ROUTE = 3 * 3.0;       // route discovery: three passes of 3 s each
+constexpr double LISTEN = 2.0;          // the --timeout the waiting commands are given
+constexpr double TOPOLOGY_QUIET = 2.0;  // topology gathers until answers stop this long
+constexpr double TURBO_SWITCH =
+    0.5;  // turboload's pause before it changes line speed (after its poke, a frame sent)
+constexpr int CHUNK_ATTEMPTS = 3;  // the uploads' attempts at one chunk
+// A move: the node's script name, then channel, network id, key, encryption
+// and feature bits each written and read back, then the reboot.
+constexpr int MOVE_CALLS = 1 + 5 * 2 + 1;
+constexpr double MARGIN = 1.0;  // the last poll, the exchange itself, a loaded machine
 
 #if defined(__SANITIZE_ADDRESS__)
 #define OSTREL_INSTRUMENTED 1
@@ -128,6 +137,10 @@ struct Command {
     // Faults that leave what it promises intact: it still succeeds.
     std::vector<std::string> survives;
     std::vector<std::string> errors;  // what its own failures say
+    // Faults left out, with the reason, where the command's bound under them
+    // is too long for this table.
+    std::vector<std::string> skipped = {};
+    const char* skip_reason = nullptr;
 };
 
 const std::vector<std::string> NO_ANSWER = {"no response"};
@@ -137,6 +150,19 @@ const std::vector<std::string> SENT_ONLY = {"silent_bridge_tcp", "silent_node", 
 const std::vector<std::string> UNANSWERED_OK = {"silent_bridge_tcp", "silent_node", "proxy_close"};
 const std::vector<std::string> ALL_FAULTS = {"silent_bridge", "silent_bridge_tcp", "silent_node",
                                              "acks_lost",     "proxy_close",       "pty_hang_up"};
+// On the garbled link the uploads succeed, and a success takes the erase's
+// pause, every chunk and the wait for the rebooted node (firmware: 5 s, then
+// up to 36 queries 5 s apart): their successes are the upload tests' own.
+// Every other fault ends them at their first call (the erase image call), or,
+// for turboload, at its first chunk.
+const std::vector<std::string> UPLOAD_SKIPPED = {"garbage"};
+constexpr const char* UPLOAD_SKIP_REASON =
+    "an upload's success on the garbled link takes its whole image and reboot wait; the upload tests cover "
+    "it";
+
+// Files that the commands name as {dir}/…: written into the harness's home.
+constexpr const char* FIRMWARE_FILE = "fw.gbl";
+constexpr const char* SCRIPT_FILE = "s.vrx";
 
 // clang-format off
 const std::vector<Command> COMMANDS = {
@@ -162,6 +188,13 @@ const std::vector<Command> COMMANDS = {
     {"network_listen", {"network", "listen", "-t", "2"}, LISTEN, true, ALL_FAULTS, {}},
     {"network_sniff", {"network", "sniff", "-t", "2"}, LISTEN, true, ALL_FAULTS, {}},
     {"network_expect", {"network", "expect", "zzz", "-t", "2"}, LISTEN, false, {}, {"Timed out while expecting"}},
+    // An unanswered energy query is left out of the average, as a lost one is.
+    {"node_energy", {"node", "0a1b2c", "energy"}, ONE_CALL, true, UNANSWERED_OK, {}},
+    {"node_topology", {"node", "0a1b2c", "topology"}, ROUTE + TX_FAIL + TOPOLOGY_QUIET, true, {}, NO_ROUTE},
+    {"node_move", {"node", "0a1b2c", "move", "dest"}, MOVE_CALLS * ONE_CALL, true, {}, {"Unable to talk to target node."}},
+    {"firmware_upload", {"node", "0a1b2c", "firmware", "upload", "{dir}/fw.gbl"}, ONE_CALL, true, {}, {"No response after erase image"}, UPLOAD_SKIPPED, UPLOAD_SKIP_REASON},
+    {"script_upload", {"node", "0a1b2c", "script", "upload", "{dir}/s.vrx"}, ONE_CALL, true, {}, {"No response after erase image"}, UPLOAD_SKIPPED, UPLOAD_SKIP_REASON},
+    {"script_turboload", {"node", "0a1b2c", "script", "turboload", "{dir}/s.vrx"}, ONE_CALL + TX_FAIL + TURBO_SWITCH + CHUNK_ATTEMPTS * ONE_CALL, true, {}, {"No response after write chunk", "Bad response after write chunk"}, UPLOAD_SKIPPED, UPLOAD_SKIP_REASON},
 };
 // clang-format on
 
@@ -199,8 +232,28 @@ std::pair<e2e::ProcessResult, Cost> measured_run(e2e::SimHarness& h, const std::
 
 class FaultMatrix : public ::testing::TestWithParam<std::tuple<Command, Fault>> {};
 
+// The destination network of a move: another channel and network id.
+ostrel::vorn_profile::Network move_destination() {
+    auto n = ostrel::vorn_profile::Network::new_named("dest");
+    n.channel = 9;
+    n.net_id = 0xBEEF;
+    return n;
+}
+
+void write_file(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<uint8_t> pattern(std::size_t n) {
+    std::vector<uint8_t> bytes(n);
+    for (std::size_t i = 0; i < n; ++i) bytes[i] = static_cast<uint8_t>(i * 37 + 11);
+    return bytes;
+}
+
 TEST_P(FaultMatrix, EndsOnTimeWithThePromisedOutcomeAndNoBusyLoop) {
     const auto& [command, fault] = GetParam();
+    if (contains(command.skipped, fault.name)) GTEST_SKIP() << command.skip_reason;
     e2e::HarnessOptions options;
     options.cb_timeout = CB_TIMEOUT;
     options.cb_retries = CB_RETRIES;
@@ -208,6 +261,15 @@ TEST_P(FaultMatrix, EndsOnTimeWithThePromisedOutcomeAndNoBusyLoop) {
     options.sim.nodes = vornsim::default_nodes();
     fault.apply(options.sim);
     e2e::SimHarness h(options);
+    h.plant(h.profile_for_sim(), move_destination());
+    write_file(h.home() / FIRMWARE_FILE, pattern(600));
+    // A script image ends with its CRC.
+    const auto script = e2e::vrx_file(pattern(300));
+    if (!script) GTEST_SKIP() << "OpenSSL's legacy provider (RC4) is not installed";
+    write_file(h.home() / SCRIPT_FILE, *script);
+    std::vector<std::string> argv = command.argv;
+    for (auto& arg : argv)
+        if (arg.starts_with("{dir}")) arg = h.home().string() + arg.substr(5);
 
     // Starting the binary (and opening its database) takes what it takes on
     // this machine and build: measured on a command that talks to nobody.
@@ -216,7 +278,7 @@ TEST_P(FaultMatrix, EndsOnTimeWithThePromisedOutcomeAndNoBusyLoop) {
 
     const double bound = (command.bound + MARGIN) * SLOW_BUILD + start_up.wall;
     const auto timeout = std::chrono::milliseconds(static_cast<long>((bound + 10) * 1000));
-    const auto [r, cost] = measured_run(h, command.argv, timeout);
+    const auto [r, cost] = measured_run(h, argv, timeout);
     const double wall = cost.wall;
     const double cpu = cost.cpu;
 

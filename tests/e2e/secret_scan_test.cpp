@@ -1,7 +1,8 @@
 // Every command that handles a secret (the proxy password, a network key),
 // run through the built binary with every log record on (OSTREL_LOG=trace):
-// the secret must not appear on standard error in any form a record could
-// give it: as text, as hex of either case with or without separators or
+// the secret (also the script-image key and the MG bootloader's entry
+// string, set at configure time) must not appear on standard error in any
+// form a record could give it: as text, as hex of either case with or without separators or
 // escapes, as a decimal byte list, or one byte per record.
 //
 // A new command joins with one line in CASES.
@@ -18,6 +19,8 @@
 #include <vector>
 
 #include "e2e/harness.h"
+#include "e2e/vrx.h"
+#include "sim/bootloader.h"
 #include "sim/simulator.h"
 
 namespace {
@@ -147,6 +150,7 @@ struct Setup {
     bool key_on_node = false;  // node 0a1b2c holds KEY as NV parameter 51
     vornsim::Faults::Proxy proxy = vornsim::Faults::Proxy::None;
     std::function<void(e2e::SimHarness&)> prepare;  // after the default rows are planted
+    bool mg_bootloader = false;                     // the profile's port is a simulated MG bootloader's
 };
 
 struct Case {
@@ -187,8 +191,42 @@ void point_at_missing_port(e2e::SimHarness& h) {
     h.plant(profile, h.network_for_sim());
 }
 
+// The network the moves go to, encrypted with KEY.
+void plant_destination(e2e::SimHarness& h) {
+    auto n = ostrel::vorn_profile::Network::new_named("dest");
+    n.channel = 9;
+    n.net_id = 0xBEEF;
+    n.encryption = true;
+    n.encryption_key = std::string(KEY);
+    h.plant(h.profile_for_sim(), n);
+}
+
+std::vector<uint8_t> pattern(std::size_t n) {
+    std::vector<uint8_t> bytes(n);
+    for (std::size_t i = 0; i < n; ++i) bytes[i] = static_cast<uint8_t>(i * 37 + 11);
+    return bytes;
+}
+
+void write_file(const fs::path& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Files that the commands name as {dir}/…: written into the harness's home.
+void write_upload_files(e2e::SimHarness& h) {
+    write_file(h.home() / "fw.gbl", pattern(600));
+    if (const auto vrx = e2e::vrx_file(pattern(300))) write_file(h.home() / "s.vrx", *vrx);
+}
+
 const std::string K(KEY);
 const std::string P(PASSWORD);
+const Setup PTY_AES_FILES{vornsim::Transport::Pty, true, false, vornsim::Faults::Proxy::None,
+                          write_upload_files};
+const Setup PTY_FILES{vornsim::Transport::Pty, false, false, vornsim::Faults::Proxy::None,
+                      write_upload_files};
+const Setup TCP_AES_DEST{vornsim::Transport::Tcp, true, false, vornsim::Faults::Proxy::None,
+                         plant_destination};
+const Setup MG_BOOTLOADER{.prepare = write_upload_files, .mg_bootloader = true};
 
 const std::vector<Case> CASES = {
     // The configuration commands.
@@ -237,6 +275,23 @@ const std::vector<Case> CASES = {
      PTY,
      {"rpc", "send", "unicast", "0a1b2c", "save\\x4evParam", "0x+33", K},
      0},
+    // A move into an encrypted network: its key is written to the node.
+    {"node_move_into_aes",
+     {.prepare = plant_destination},
+     {"node", "0a1b2c", "move", "dest"},
+     0},
+    {"find_move_into_aes",
+     {.prepare = plant_destination},
+     {"find", "0a1b2c", "--move", "dest"},
+     0},
+    {"node_move_into_aes_tcp_aes", TCP_AES_DEST, {"node", "0a1b2c", "move", "dest"}, 0},
+    {"find_move_into_aes_tcp_aes", TCP_AES_DEST, {"find", "0a1b2c", "--move", "dest"}, 0},
+    // Uploads: over an encrypted network, and the script image's own key.
+    {"firmware_upload_aes", PTY_AES_FILES, {"node", "0a1b2c", "firmware", "upload", "{dir}/fw.gbl"}, 0},
+    {"script_upload_aes", PTY_AES_FILES, {"node", "0a1b2c", "script", "upload", "{dir}/s.vrx"}, 0},
+    {"script_unicast_upload", PTY_FILES, {"node", "0a1b2c", "script", "unicast-upload", "{dir}/s.vrx"}, 0},
+    // The MG bootloader's entry string.
+    {"recover_firmware_mg", MG_BOOTLOADER, {"recover", "firmware", "mg", "{dir}/fw.gbl"}, 0},
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -260,12 +315,25 @@ TEST_P(SecretScanOf, TraceShowsTheSecretInNoForm) {
     options.cb_retries = 1;
     e2e::SimHarness h(options);
     if (c.setup.prepare) c.setup.prepare(h);
+    std::unique_ptr<vornsim::Bootloader> bootloader;
+    if (c.setup.mg_bootloader) {
+        auto started = vornsim::Bootloader::start({});
+        ASSERT_TRUE(started) << started.error();
+        bootloader = std::move(*started);
+        auto profile = h.profile_for_sim();
+        std::get<ostrel::vorn_profile::SerialLink>(profile.link).device = bootloader->pty_path();
+        h.plant(profile, h.network_for_sim());
+    }
+    std::vector<std::string> argv = c.argv;
+    for (auto& arg : argv)
+        if (arg.starts_with("{dir}")) arg = h.home().string() + arg.substr(5);
 
-    const auto r = h.run(c.argv, {"OSTREL_LOG=trace"});
+    const auto r = h.run(argv, {"OSTREL_LOG=trace"});
     ASSERT_FALSE(r.timed_out);
     EXPECT_EQ(r.status, c.status) << r.err;
     EXPECT_NE(r.err.find("TRACE"), std::string::npos) << "the run logged nothing to scan";
-    for (std::string_view secret : {KEY, PASSWORD}) {
+    for (std::string_view secret : {KEY, PASSWORD, std::string_view(OSTREL_SCRIPT_IMAGE_KEY),
+                                    std::string_view(OSTREL_MG_ENTRY_STRING)}) {
         const auto leak = leak_in(r.err, secret);
         EXPECT_FALSE(leak) << "the secret shows as " << *leak << " in:\n" << r.err;
     }

@@ -159,6 +159,12 @@ void Bootloader::answer(const std::string& command, std::vector<std::uint8_t> re
         case Reply::Short:
             if (!reply.empty()) reply.pop_back();
             break;
+        case Reply::HangUp:
+            event("hang up");
+            ::close(master_fd_);
+            master_fd_ = -1;
+            stopping_ = true;
+            return;
     }
     send(reply);
 }

@@ -24,7 +24,9 @@ namespace vornsim {
 
 enum class BootloaderKind { MG, Atmel };
 
-enum class Reply { Normal, Silent, Wrong, Short };
+// HangUp: instead of answering, the module closes its side of the
+// pseudo-terminal for good, as a cable pulled out would.
+enum class Reply { Normal, Silent, Wrong, Short, HangUp };
 
 struct BootloaderFaults {
     // By command: MG "CMD_SET_XFER_SIZE", "CMD_UPLOAD_GBL", "block", "EOT",
