@@ -3,10 +3,7 @@
 // and encrypted networks: the image a node ends up holding, the chunks that
 // carried it, retries after lost and late answers, the failure texts and
 // turboload's change of line speed.
-#include <bzlib.h>
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
-#include <openssl/provider.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -16,6 +13,7 @@
 #include <vector>
 
 #include "e2e/harness.h"
+#include "e2e/vrx.h"
 #include "ostrel/firmware.h"
 #include "sim/simulator.h"
 
@@ -75,40 +73,6 @@ std::vector<uint8_t> random_bytes(std::size_t n, unsigned seed) {
 void write_file(const fs::path& path, std::span<const uint8_t> bytes) {
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-// A VRX file as the script compiler writes one: the image, bzip2-compressed,
-// enciphered with RC4 under the script-image key (OpenSSL's own RC4).
-std::optional<std::vector<uint8_t>> make_vrx(const std::vector<uint8_t>& image) {
-    std::vector<char> packed(image.size() + image.size() / 100 + 600);
-    auto len = static_cast<unsigned>(packed.size());
-    std::vector<char> in(image.begin(), image.end());
-    if (BZ2_bzBuffToBuffCompress(packed.data(), &len, in.data(), static_cast<unsigned>(in.size()), 9, 0, 0) !=
-        BZ_OK)
-        return std::nullopt;
-    // Loaded once and released at exit.
-    static const struct Rc4 {
-        OSSL_PROVIDER* legacy = OSSL_PROVIDER_load(nullptr, "legacy");
-        OSSL_PROVIDER* fallback = OSSL_PROVIDER_load(nullptr, "default");
-        EVP_CIPHER* cipher = EVP_CIPHER_fetch(nullptr, "RC4", nullptr);
-        ~Rc4() {
-            EVP_CIPHER_free(cipher);
-            if (legacy) OSSL_PROVIDER_unload(legacy);
-            if (fallback) OSSL_PROVIDER_unload(fallback);
-        }
-    } rc4;
-    if (!rc4.cipher) return std::nullopt;
-    const std::string_view key = OSTREL_SCRIPT_IMAGE_KEY;
-    std::vector<uint8_t> out(len);
-    int n = 0;
-    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
-    EVP_EncryptInit_ex(ctx, rc4.cipher, nullptr, nullptr, nullptr);
-    EVP_CIPHER_CTX_set_key_length(ctx, static_cast<int>(key.size()));
-    EVP_EncryptInit_ex(ctx, nullptr, nullptr, reinterpret_cast<const unsigned char*>(key.data()), nullptr);
-    EVP_EncryptUpdate(ctx, out.data(), &n, reinterpret_cast<const unsigned char*>(packed.data()),
-                      static_cast<int>(len));
-    EVP_CIPHER_CTX_free(ctx);
-    return out;
 }
 
 // A script image whose last two bytes are its CRC 0x{hi}{lo}.
@@ -181,7 +145,7 @@ TEST_P(UploadOverEveryLink, FirmwareHexFileEndsUpOnTheNodeAndItsNewFirmwareIsPri
 TEST_P(UploadOverEveryLink, ScriptUploadWritesTheImageAndPrintsBothCrcs) {
     TempFiles files;
     const auto image = script_image(300, 0xBB3D);
-    const auto vrx = make_vrx(image);
+    const auto vrx = e2e::vrx_file(image);
     if (!vrx) GTEST_SKIP() << "OpenSSL's legacy provider (RC4) is not installed";
     write_file(files / "s.vrx", *vrx);
     e2e::SimHarness h(options_for(GetParam()));
@@ -288,10 +252,10 @@ TEST(FirmwareUpload, FailuresEndWithTheirTextAndNothingAfterThem) {
 class ScriptUpload : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!make_vrx({0, 0})) GTEST_SKIP() << "OpenSSL's legacy provider (RC4) is not installed";
+        if (!e2e::vrx_file({0, 0})) GTEST_SKIP() << "OpenSSL's legacy provider (RC4) is not installed";
     }
     std::string vrx(const std::vector<uint8_t>& image, std::string_view name = "s.vrx") {
-        write_file(files_ / name, *make_vrx(image));
+        write_file(files_ / name, *e2e::vrx_file(image));
         return (files_ / name).string();
     }
     TempFiles files_;
