@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <array>
-#include <iostream>
+#include <cstdio>
 #include <optional>
 #include <set>
 
@@ -163,9 +163,11 @@ std::string_view strip(std::string_view text, bool (*drop)(char)) {
 
 // The next line of input without its line end; none at the end of input or
 // for text that is not UTF-8.
-std::optional<std::string> next_line(std::istream& input) {
+std::optional<std::string> next_line(std::FILE* input) {
     std::string line;
-    if (!std::getline(input, line)) return std::nullopt;
+    int c = std::getc(input);
+    if (c == EOF) return std::nullopt;
+    for (; c != EOF && c != '\n'; c = std::getc(input)) line.push_back(static_cast<char>(c));
     if (!line.empty() && line.back() == '\r') line.pop_back();
     const std::span bytes(reinterpret_cast<const uint8_t*>(line.data()), line.size());
     if (util::lossy_utf8(bytes) != line) return std::nullopt;
@@ -185,7 +187,7 @@ v2::RpcDirectedMulticastPacket ping_packet(vorn::Vorn& vorn, uint8_t ttl, std::v
 
 }  // namespace
 
-std::vector<Address> read_targets(std::span<const std::string> values, std::istream& input) {
+std::vector<Address> read_targets(std::span<const std::string> values, std::FILE* input) {
     std::set<Address> found;
     for (const std::string& value : values) {
         if (value != "-") {
@@ -350,7 +352,7 @@ Result<> find(const cli::ArgMatches& args) {
         LOG_DEBUG(TARGET, "FIND COMMAND: {}", cli::redacted_debug_form(args, path));
     }
     Search plan;
-    plan.targets = read_targets(args.get_many("targets").value_or(std::vector<std::string>{}), std::cin);
+    plan.targets = read_targets(args.get_many("targets").value_or(std::vector<std::string>{}), stdin);
     LOG_DEBUG(TARGET, "Targets: {}", addresses_debug(plan.targets));
     if (plan.targets.size() > max_explicit_targets())
         return std::unexpected(

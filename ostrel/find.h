@@ -8,7 +8,7 @@
 #pragma once
 
 #include <chrono>
-#include <istream>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <span>
 #include <string>
@@ -39,7 +39,7 @@ Result<> check_destination(const vorn_profile::Network& destination);
 // The explicit targets of `find`: each value a node address, or "-" for the
 // next line of `input` as a comma-separated list; anything that is not an
 // address is skipped. Without duplicates, in ascending byte order.
-std::vector<vorn::Address> read_targets(std::span<const std::string> values, std::istream& input);
+std::vector<vorn::Address> read_targets(std::span<const std::string> values, std::FILE* input);
 
 // The most explicit targets one ping can carry after the fixed first target.
 std::size_t max_explicit_targets();

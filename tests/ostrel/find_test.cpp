@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -46,8 +46,12 @@ TEST(FindTargets, ReadingRulesForValuesAndStandardInput) {
         {"text that is not UTF-8", {"-"}, "0a1b2c,\xff\n", {}},
     };
     for (const auto& c : cases) {
-        std::istringstream input(c.input);
+        std::FILE* input = std::tmpfile();
+        ASSERT_NE(input, nullptr);
+        std::fputs(c.input.c_str(), input);
+        std::rewind(input);
         EXPECT_EQ(ostrel::find::read_targets(c.values, input), c.targets) << c.name;
+        std::fclose(input);
     }
 }
 
