@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "e2e/harness.h"
+#include "e2e/run_bounds.h"
 #include "e2e/vrx.h"
 #include "sim/simulator.h"
 
@@ -46,26 +47,9 @@ constexpr int CHUNK_ATTEMPTS = 3;  // the uploads' attempts at one chunk
 constexpr int MOVE_CALLS = 1 + 5 * 2 + 1;
 constexpr double MARGIN = 1.0;  // the last poll, the exchange itself, a loaded machine
 
-#if defined(__SANITIZE_ADDRESS__)
-#define OSTREL_INSTRUMENTED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define OSTREL_INSTRUMENTED 1
-#endif
-#endif
-#ifdef OSTREL_INSTRUMENTED
-// An instrumented debug build runs every turn several times slower: its time
-// bound only tells a command that ends from one that hangs.
-constexpr double SLOW_BUILD = 3.0;
-#else
-constexpr double SLOW_BUILD = 1.0;
-#endif
-
-// CPU time allowed to a run beyond what starting the binary costs: a little,
-// plus a fraction of its wall time that a command blocked in its reads never
-// comes near and a spinning one exceeds.
-constexpr double CPU_BASE = 0.15;
-constexpr double CPU_SHARE = 0.1;
+using run_bounds::CPU_BASE;
+using run_bounds::CPU_SHARE;
+using run_bounds::SLOW_BUILD;
 
 struct Fault {
     const char* name;

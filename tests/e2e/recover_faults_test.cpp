@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "e2e/process.h"
+#include "e2e/run_bounds.h"
 #include "ostrel/vorn_profile.h"
 #include "sim/bootloader.h"
 
@@ -37,20 +38,9 @@ constexpr double MG_REPLY = 5.0;     // an MG command's answer
 constexpr double ATMEL_REPLY = 1.0;  // an Atmel query's (0.1 s) or block load's (1 s) answer
 constexpr double MARGIN = 1.0;       // opening the port, the exchange itself, a loaded machine
 
-#if defined(__SANITIZE_ADDRESS__)
-#define OSTREL_INSTRUMENTED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define OSTREL_INSTRUMENTED 1
-#endif
-#endif
-#ifdef OSTREL_INSTRUMENTED
-constexpr double SLOW_BUILD = 3.0;
-#else
-constexpr double SLOW_BUILD = 1.0;
-#endif
-constexpr double CPU_BASE = 0.15;
-constexpr double CPU_SHARE = 0.1;
+using run_bounds::CPU_BASE;
+using run_bounds::CPU_SHARE;
+using run_bounds::SLOW_BUILD;
 
 const std::vector<std::string> MG_COMMANDS = {
     "CMD_SET_XFER_SIZE",     "CMD_UPLOAD_GBL",   "block", "EOT", "CMD_BOOT", "CMD_ERASE_SCRIPT",
