@@ -45,6 +45,12 @@ constexpr int CHUNK_ATTEMPTS = 3;  // the uploads' attempts at one chunk
 // A move: the node's script name, then channel, network id, key, encryption
 // and feature bits each written and read back, then the reboot.
 constexpr int MOVE_CALLS = 1 + 5 * 2 + 1;
+// find: the wildcard and reboot calls to the bridge, and on each channel a
+// call, two pings with a pause between them, and the listen for answers.
+constexpr int FIND_CHANNELS = 16;
+constexpr double FIND_PAUSE = 0.35;
+constexpr double FIND_LISTEN = 5.0;
+constexpr double FIND = 2 * ONE_CALL + FIND_CHANNELS * (ONE_CALL + 2 * TX_FAIL + FIND_PAUSE + FIND_LISTEN);
 constexpr double MARGIN = 1.0;  // the last poll, the exchange itself, a loaded machine
 
 using run_bounds::CPU_BASE;
@@ -176,6 +182,8 @@ const std::vector<Command> COMMANDS = {
     {"node_energy", {"node", "0a1b2c", "energy"}, ONE_CALL, true, UNANSWERED_OK, {}},
     {"node_topology", {"node", "0a1b2c", "topology"}, ROUTE + TX_FAIL + TOPOLOGY_QUIET, true, {}, NO_ROUTE},
     {"node_move", {"node", "0a1b2c", "move", "dest"}, MOVE_CALLS * ONE_CALL, true, {}, {"Unable to talk to target node."}},
+    // A silent target is simply not found: the whole sweep, then an empty result.
+    {"find", {"find", "0a1b2c"}, FIND, true, {"silent_node"}, {"The bridge did not answer when set to the wildcard network ID"}},
     {"firmware_upload", {"node", "0a1b2c", "firmware", "upload", "{dir}/fw.gbl"}, ONE_CALL, true, {}, {"No response after erase image"}, UPLOAD_SKIPPED, UPLOAD_SKIP_REASON},
     {"script_upload", {"node", "0a1b2c", "script", "upload", "{dir}/s.vrx"}, ONE_CALL, true, {}, {"No response after erase image"}, UPLOAD_SKIPPED, UPLOAD_SKIP_REASON},
     {"script_turboload", {"node", "0a1b2c", "script", "turboload", "{dir}/s.vrx"}, ONE_CALL + TX_FAIL + TURBO_SWITCH + CHUNK_ATTEMPTS * ONE_CALL, true, {}, {"No response after write chunk", "Bad response after write chunk"}, UPLOAD_SKIPPED, UPLOAD_SKIP_REASON},
