@@ -18,6 +18,7 @@
 
 #include "ostrel/output.h"
 #include "ostrel/redact.h"
+#include "ostrel/script_image.h"
 #include "ostrel/util.h"
 #include "vorn2proto/cpus.h"
 #include "vorn2proto/log.h"
@@ -177,22 +178,9 @@ constexpr std::string_view IMAGE_MAGIC = "VORN";
 Error os_error(int code) { return Error(vorn2proto::serial::IoError::from_errno(code).message()); }
 
 Result<std::vector<uint8_t>> read_whole_file(const std::filesystem::path& path) {
-    struct File {
-        int fd;
-        ~File() {
-            if (fd >= 0) ::close(fd);
-        }
-    } file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
-    const int fd = file.fd;
-    if (fd < 0) return std::unexpected(os_error(errno));
-    std::vector<uint8_t> bytes;
-    for (std::array<uint8_t, 65536> buf{};;) {
-        const ssize_t n = ::read(fd, buf.data(), buf.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return std::unexpected(os_error(errno));
-        if (n == 0) return bytes;
-        bytes.insert(bytes.end(), buf.begin(), buf.begin() + n);
-    }
+    auto bytes = util::read_whole_file(path);
+    if (!bytes) return std::unexpected(os_error(bytes.error()));
+    return std::move(*bytes);
 }
 
 std::string bz_error_text(int rc) {

@@ -31,14 +31,6 @@ namespace {
 
 constexpr std::string_view TARGET = "ostrel::node";
 
-// "bridge" in any case: the bridge node rather than a node address.
-bool is_bridge(std::string_view target) {
-    constexpr std::string_view word = "bridge";
-    return target.size() == word.size() &&
-           std::equal(target.begin(), target.end(), word.begin(),
-                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
-}
-
 using Subcommand = Result<> (*)(std::string_view target, const cli::ArgMatches& args);
 
 // How a subcommand's start record joins the target text and its arguments.
@@ -381,7 +373,7 @@ std::optional<vorn2proto::log::SensitiveScope> guard_key(uint8_t id) {
 Result<> write_nvparam(vorn::Vorn& vorn, std::string_view target, uint8_t id, std::string_view value) {
     std::vector<vorn2proto::vorn2::Address> targets;
     uint8_t ttl = 1;
-    if (!is_bridge(target)) {
+    if (!vorn::is_bridge(target)) {
         targets.push_back(TRY(vorn2proto::vorn2::vorn_address_from_hex(target)));
         ttl = vorn.network.default_ttl;
     }
@@ -394,7 +386,7 @@ Result<> write_nvparam(vorn::Vorn& vorn, std::string_view target, uint8_t id, st
 Result<> nvparam_all(std::string_view target, const cli::ArgMatches& args) {
     auto vorn = TRY(vorn::get_vorn(args));
     // A target text that names no node would fail every read alike.
-    if (!is_bridge(target)) TRY(vorn2proto::vorn2::vorn_address_from_hex(target));
+    if (!vorn::is_bridge(target)) TRY(vorn2proto::vorn2::vorn_address_from_hex(target));
     progress::ProgressBar bar(ALL_NVPARAM_COUNT, progress::COUNT_BAR);
     bar.set_message("Reading nvparams...");
     nlohmann::json all = nlohmann::json::object();
@@ -436,7 +428,7 @@ namespace {
 // except "bridge", which stands for the bridge's own address and is asked of
 // it before the wait starts (no RPC could come from the word itself).
 Result<std::string> expected_sender(vorn::Vorn& vorn, std::string_view target) {
-    if (is_bridge(target)) return expect::address_text(TRY(util::resolve_target_addr(vorn, target)));
+    if (vorn::is_bridge(target)) return expect::address_text(TRY(util::resolve_target_addr(vorn, target)));
     std::string text(target);
     for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
     return text;
@@ -566,7 +558,7 @@ std::optional<std::span<const uint8_t>> neighbour_bytes(const vorn::Rpc& rpc) {
 }
 
 Result<vorn::Address> topology_address(vorn::Vorn& vorn, std::string_view target) {
-    if (is_bridge(target)) return TRY(vorn.call_vmstat(target, vorn::VMSTAT_SCRIPT_NAME)).origin;
+    if (vorn::is_bridge(target)) return TRY(vorn.call_vmstat(target, vorn::VMSTAT_SCRIPT_NAME)).origin;
     return TRY(vorn2proto::vorn2::vorn_address_from_hex(target));
 }
 

@@ -63,12 +63,6 @@ Result<> erase_command(std::string_view target, const cli::ArgMatches& args) {
 
 // ---- uploads ----
 
-// "bridge" in any case.
-bool is_bridge(std::string_view target) {
-    return std::ranges::equal(target, std::string_view("bridge"),
-                              [](char a, char b) { return (a >= 'A' && a <= 'Z' ? a - 'A' + 'a' : a) == b; });
-}
-
 // What the three ways of uploading use, chosen by the call form and the target.
 struct UploadPlan {
     upload::Settings settings;
@@ -131,7 +125,7 @@ Result<> upload_command(std::string_view name, std::string_view target, const cl
     bar.set_message("Erasing image...");
     auto vorn = TRY(vorn::get_vorn(args));
     const std::string expected = TRY(expected_crc(image));
-    const auto plan = plan_for(unicast, is_bridge(target));
+    const auto plan = plan_for(unicast, vorn::is_bridge(target));
     TRY(upload::check_offsets(image.size(), plan.settings));
     upload::Destination destination = upload::Multicast{std::string(target)};
     if (unicast) destination = upload::Unicast{TRY(util::resolve_target_addr(vorn, target))};

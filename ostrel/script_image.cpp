@@ -84,27 +84,25 @@ std::expected<std::vector<uint8_t>, std::string> decompress(std::span<uint8_t> i
 
 std::string errno_text(int code) { return std::error_code(code, std::generic_category()).message(); }
 
-std::expected<std::vector<uint8_t>, std::string> read_file(const std::filesystem::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::unexpected(errno_text(errno));
-    std::vector<uint8_t> bytes;
-    std::array<uint8_t, 65536> buf{};
-    while (true) {
-        const ssize_t n = ::read(fd, buf.data(), buf.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            const int err = errno;
-            ::close(fd);
-            return std::unexpected(errno_text(err));
+}  // namespace
+
+std::expected<std::vector<uint8_t>, int> read_whole_file(const std::filesystem::path& path) {
+    struct File {
+        int fd;
+        ~File() {
+            if (fd >= 0) ::close(fd);
         }
-        if (n == 0) break;
+    } file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    if (file.fd < 0) return std::unexpected(errno);
+    std::vector<uint8_t> bytes;
+    for (std::array<uint8_t, 65536> buf{};;) {
+        const ssize_t n = ::read(file.fd, buf.data(), buf.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return std::unexpected(errno);
+        if (n == 0) return bytes;
         bytes.insert(bytes.end(), buf.begin(), buf.begin() + n);
     }
-    ::close(fd);
-    return bytes;
 }
-
-}  // namespace
 
 std::string_view script_image_key() { return OSTREL_SCRIPT_IMAGE_KEY; }
 
@@ -122,8 +120,8 @@ std::expected<std::vector<uint8_t>, std::string> unpack_script_image(std::vector
 }
 
 std::expected<std::vector<uint8_t>, Error> read_script(const std::filesystem::path& path) {
-    auto file = read_file(path);
-    if (!file) return std::unexpected(Error(Error::Io{file.error()}));
+    auto file = read_whole_file(path);
+    if (!file) return std::unexpected(Error(Error::Io{errno_text(file.error())}));
     auto image = unpack_script_image(std::move(*file), script_image_key());
     if (!image) return std::unexpected(Error(Error::Io{image.error()}));
     return std::move(*image);

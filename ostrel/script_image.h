@@ -27,6 +27,9 @@ inline constexpr size_t MAX_SCRIPT_IMAGE = 16 * 1024 * 1024;
 std::expected<std::vector<uint8_t>, std::string> unpack_script_image(std::vector<uint8_t> file,
                                                                      std::string_view key);
 
+// The file's bytes, or the errno of the open or read that failed.
+std::expected<std::vector<uint8_t>, int> read_whole_file(const std::filesystem::path& path);
+
 // Reads the VRX file whole and unpacks it with the script-image key; Io with
 // the read or decompression error beneath it on failure.
 std::expected<std::vector<uint8_t>, Error> read_script(const std::filesystem::path& path);

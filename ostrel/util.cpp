@@ -50,12 +50,6 @@ constexpr uint8_t NVPARAM_MAC_ADDRESS = 2;
 constexpr uint8_t NVPARAM_ENABLE_ENCRYPTION = 50;
 constexpr uint8_t NVPARAM_ENCRYPTION_KEY = 51;
 
-bool is_bridge_word(std::string_view text) {
-    constexpr std::string_view word = "bridge";
-    return text.size() == word.size() &&
-           std::ranges::equal(text, word, [](char a, char b) { return (a | 0x20) == b; });
-}
-
 nlohmann::json format_int_nvparam(uint8_t id, uint16_t value) {
     if (std::ranges::find(HEX_WORD_NVPARAMS, id) != std::end(HEX_WORD_NVPARAMS)) return fmt::format("0x{:04x}", value);
     if (id == NVPARAM_ENABLE_ENCRYPTION) {
@@ -111,7 +105,7 @@ std::string Error::debug() const {
 }
 
 std::expected<vorn2proto::vorn2::Address, Error> resolve_target_addr(vorn::Vorn& vorn, std::string_view target) {
-    if (is_bridge_word(target)) {
+    if (vorn::is_bridge(target)) {
         auto answer = vorn.call_vmstat(target, vorn::VMSTAT_SCRIPT_NAME);
         if (!answer) return std::unexpected(Error(Error::Vorn{std::move(answer).error()}));
         return answer->origin;

@@ -59,12 +59,6 @@ std::chrono::nanoseconds cb_timeout(uint64_t value) {
     return saturating_ms(value);
 }
 
-bool is_bridge(std::string_view target) {
-    constexpr std::string_view word = "bridge";
-    return target.size() == word.size() &&
-           std::ranges::equal(target, word, [](char a, char b) { return (a | 0x20) == b; });
-}
-
 // Whether the call (possibly wrapped in callback or dmCallout) writes or reads
 // the encryption key NV parameter: such exchanges must not show up in dumps.
 bool touches_encryption_key(const Args& args) {
@@ -135,6 +129,12 @@ std::string debug_kind(Error::Kind kind) {
 std::chrono::nanoseconds saturating_ms(uint64_t ms) {
     constexpr uint64_t max_ms = uint64_t(std::numeric_limits<int64_t>::max()) / 1'000'000;
     return std::chrono::nanoseconds(int64_t(std::min(ms, max_ms)) * 1'000'000);
+}
+
+bool is_bridge(std::string_view target) {
+    constexpr std::string_view word = "bridge";
+    return target.size() == word.size() &&
+           std::ranges::equal(target, word, [](char a, char b) { return (a | 0x20) == b; });
 }
 
 // ---- counters ----

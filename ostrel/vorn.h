@@ -14,6 +14,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -212,5 +213,8 @@ private:
 // `profile`, `network`): database, profile, network, link, key, counters.
 Result<Vorn> get_vorn(const cli::ArgMatches& args);
 Result<Vorn> get_vorn(const cli::ArgMatches& args, vorn2proto::Clock& clock);
+
+// "bridge" in any case: the bridge node rather than a node address.
+bool is_bridge(std::string_view target);
 
 }  // namespace ostrel::vorn

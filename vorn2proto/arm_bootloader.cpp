@@ -29,11 +29,6 @@ static_assert(is_entry_shape(ENTRY), "OSTREL_MG_ENTRY_STRING: 24 upper-case ASCI
 
 using Port = reset::ModulePort;
 
-Error from_send(reset::SendError e) {
-    if (auto* p = std::get_if<serial::PortError>(&e)) return Error(Error::Serial{*p});
-    return Error(Error::Io{std::get<serial::IoError>(e)});
-}
-
 std::expected<std::unique_ptr<Port>, Error> open_port(const std::string& device,
                                                       const reset::Platform& platform) {
     return reset::map_error(platform.open_port(device, PORT_SETTINGS),
@@ -103,8 +98,7 @@ std::string Error::debug() const {
             return fmt::format("Serial {{ source: {} }}", e.source.debug());
         }
         std::string operator()(const UnexpectedReply& e) const {
-            return fmt::format("UnexpectedReply {{ expected: {}, actual: {} }}",
-                               log::debug_quoted(e.expected), log::debug_quoted(e.actual));
+            return reset::unexpected_reply_debug(e.expected, e.actual);
         }
         std::string operator()(const Reset& e) const {
             return fmt::format("Reset {{ source: {} }}", e.source.debug());
@@ -155,13 +149,8 @@ std::vector<uint8_t> transfer_size_command(uint32_t length) {
 }
 
 std::expected<void, Error> reset_into_bootloader(Port& port, uint16_t wait, const reset::Platform& platform) {
-    struct Visitor {
-        Error operator()(reset::Error e) const { return Error(Error::Reset{std::move(e)}); }
-        Error operator()(serial::IoError e) const { return Error(Error::Io{std::move(e)}); }
-        Error operator()(reset::NoRequest) const { return Error(Error::NoBootloaderRQ{}); }
-    };
-    if (auto r = reset::await_bootloader_request(port, wait, platform, TARGET); !r)
-        return std::unexpected(std::visit(Visitor{}, std::move(r).error()));
+    TRY(reset::map_error(reset::await_bootloader_request(port, wait, platform, TARGET),
+                         reset::await_error<Error>));
     // Straight to the port: the access string must not reach a log record.
     const auto io = [](serial::IoError e) { return Error(Error::Io{std::move(e)}); };
     TRY(reset::map_error(port.write_all(bytes_of(ENTRY)), io));
@@ -182,7 +171,7 @@ std::expected<Exchange, Error> exchange(Port& port, std::span<const uint8_t> com
                                         std::optional<std::chrono::milliseconds> timeout) {
     Exchange out{std::vector<uint8_t>(reply_length, 0), {}};
     TRY(reset::map_error(reset::send_command(port, command, timeout.value_or(DEFAULT_TIMEOUT), TARGET),
-                         from_send));
+                         reset::send_error<Error>));
     out.read = port.read_exact(out.reply);
     if (!out.read)
         LOG_TRACE(TARGET, "Error: {}", out.read.error().debug());
@@ -211,8 +200,7 @@ std::expected<void, Error> expect(Port& port, std::span<const uint8_t> command,
                                   std::span<const uint8_t> expected,
                                   std::optional<std::chrono::milliseconds> timeout) {
     const auto reply = TRY(comm(port, command, expected.size(), timeout));
-    if (reset::reply_matches(expected, reply, TARGET)) return {};
-    return std::unexpected(Error(Error::UnexpectedReply{reset::escaped(expected), reset::escaped(reply)}));
+    return reset::check_reply<Error>(expected, reply, TARGET);
 }
 
 std::expected<void, Error> enter_bootloader(const std::string& device, uint16_t wait,

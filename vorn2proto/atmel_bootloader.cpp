@@ -35,11 +35,6 @@ constexpr uint8_t CMD_BLOCK_MODE[] = {'b'};
 constexpr uint8_t CMD_LEAVE[] = {'E'};
 constexpr uint8_t REPLY_CR[] = {CR};
 
-Error from_send(reset::SendError e) {
-    if (auto* p = std::get_if<serial::PortError>(&e)) return Error(Error::Serial{*p});
-    return Error(Error::Io{std::get<serial::IoError>(e)});
-}
-
 Error template_error(std::string e) { return Error(Error::TemplateError{std::move(e)}); }
 
 // Blocks must hold whole words.
@@ -122,8 +117,7 @@ std::string Error::debug() const {
             return fmt::format("Serial {{ source: {} }}", e.source.debug());
         }
         std::string operator()(const UnexpectedReply& e) const {
-            return fmt::format("UnexpectedReply {{ expected: {}, actual: {} }}",
-                               log::debug_quoted(e.expected), log::debug_quoted(e.actual));
+            return reset::unexpected_reply_debug(e.expected, e.actual);
         }
         std::string operator()(const Reset& e) const {
             return fmt::format("Reset {{ source: {} }}", e.source.debug());
@@ -203,13 +197,8 @@ std::expected<std::unique_ptr<Port>, Error> open_serial(const std::string& devic
 }
 
 std::expected<void, Error> reset_into_bootloader(Port& port, uint16_t wait, const reset::Platform& platform) {
-    struct Visitor {
-        Error operator()(reset::Error e) const { return Error(Error::Reset{std::move(e)}); }
-        Error operator()(serial::IoError e) const { return Error(Error::Io{std::move(e)}); }
-        Error operator()(reset::NoRequest) const { return Error(Error::NoBootloaderRQ{}); }
-    };
-    if (auto r = reset::await_bootloader_request(port, wait, platform, TARGET); !r)
-        return std::unexpected(std::visit(Visitor{}, std::move(r).error()));
+    TRY(reset::map_error(reset::await_bootloader_request(port, wait, platform, TARGET),
+                         reset::await_error<Error>));
     const uint8_t entry[] = {ENTRY};
     LOG_TRACE(TARGET, "Writing: {}", packet_serial::decimal_list(entry));
     const auto io = [](serial::IoError e) { return Error(Error::Io{std::move(e)}); };
@@ -222,7 +211,7 @@ std::expected<void, Error> reset_into_bootloader(Port& port, uint16_t wait, cons
 std::expected<std::vector<uint8_t>, Error> comm(Port& port, std::span<const uint8_t> command,
                                                 size_t reply_length, std::chrono::milliseconds timeout) {
     std::vector<uint8_t> reply(reply_length, 0);
-    TRY(reset::map_error(reset::send_command(port, command, timeout, TARGET), from_send));
+    TRY(reset::map_error(reset::send_command(port, command, timeout, TARGET), reset::send_error<Error>));
     if (auto n = port.read(reply); !n)
         LOG_TRACE(TARGET, "Error: {}", n.error().debug());
     else
@@ -233,8 +222,7 @@ std::expected<std::vector<uint8_t>, Error> comm(Port& port, std::span<const uint
 std::expected<void, Error> expect(Port& port, std::span<const uint8_t> command,
                                   std::span<const uint8_t> expected, std::chrono::milliseconds timeout) {
     const auto reply = TRY(comm(port, command, expected.size(), timeout));
-    if (reset::reply_matches(expected, reply, TARGET)) return {};
-    return std::unexpected(Error(Error::UnexpectedReply{reset::escaped(expected), reset::escaped(reply)}));
+    return reset::check_reply<Error>(expected, reply, TARGET);
 }
 
 std::expected<void, Error> validate_bootloader(Port& port) {

@@ -25,6 +25,7 @@
 
 #include "vorn2proto/clock.h"
 #include "vorn2proto/serial.h"
+#include "vorn2proto/text.h"
 
 namespace vorn2proto::reset {
 
@@ -260,6 +261,35 @@ std::expected<void, SendError> send_command(ModulePort& port, std::span<const ui
 bool reply_matches(std::span<const uint8_t> expected, std::span<const uint8_t> reply,
                    std::string_view log_target);
 
+// A bootloader's error `E` for a failed send: Serial or Io.
+template <class E>
+E send_error(SendError e) {
+    if (auto* p = std::get_if<serial::PortError>(&e)) return E(typename E::Serial{*p});
+    return E(typename E::Io{std::get<IoError>(std::move(e))});
+}
+
+// A bootloader's error `E` for a request that did not come: Reset, Io or
+// NoBootloaderRQ.
+template <class E>
+E await_error(AwaitError e) {
+    struct Visitor {
+        E operator()(Error e) const { return E(typename E::Reset{std::move(e)}); }
+        E operator()(IoError e) const { return E(typename E::Io{std::move(e)}); }
+        E operator()(NoRequest) const { return E(typename E::NoBootloaderRQ{}); }
+    };
+    return std::visit(Visitor{}, std::move(e));
+}
+
+// `reply_matches`, else a bootloader's UnexpectedReply error `E` with both in
+// the escaped form.
+template <class E>
+std::expected<void, E> check_reply(std::span<const uint8_t> expected, std::span<const uint8_t> reply,
+                                   std::string_view log_target) {
+    if (reply_matches(expected, reply, log_target)) return {};
+    return std::unexpected(
+        E(typename E::UnexpectedReply{text::escape_bytes(expected), text::escape_bytes(reply)}));
+}
+
 // The texts of both bootloaders' unexpected-reply errors.
 std::string unexpected_reply_message(const std::string& expected, const std::string& actual);
 std::string unexpected_reply_debug(const std::string& expected, const std::string& actual);
@@ -268,6 +298,6 @@ std::vector<std::string> with_causes(const Error& e);
 
 // Bytes as text: printable ASCII and whole UTF-8 characters as they are, \0
 // \t \n \r and a doubled backslash, every other byte as \xHH.
-std::string escaped(std::span<const uint8_t> bytes);
+inline std::string escaped(std::span<const uint8_t> bytes) { return text::escape_bytes(bytes); }
 
 }  // namespace vorn2proto::reset
