@@ -134,7 +134,8 @@ public:
          vorn2proto::Clock& clock = vorn2proto::system_clock());
 
     Vorn(Vorn&&) noexcept = default;
-    Vorn& operator=(Vorn&&) noexcept = default;
+    // Its link holds a clock by reference: it moves, but is never reassigned.
+    Vorn& operator=(Vorn&&) = delete;
     Vorn(const Vorn&) = delete;
     Vorn& operator=(const Vorn&) = delete;
 
