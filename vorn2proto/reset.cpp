@@ -1,5 +1,6 @@
 #include "vorn2proto/reset.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <fmt/format.h>
 #include <libusb.h>
@@ -16,6 +17,61 @@
 #include "vorn2proto/try.h"
 
 namespace vorn2proto::reset {
+
+// ---- loading libusb ----
+
+namespace detail {
+
+struct LibusbApi {
+    decltype(&::libusb_init) init;
+    decltype(&::libusb_get_device_list) get_device_list;
+    decltype(&::libusb_free_device_list) free_device_list;
+    decltype(&::libusb_ref_device) ref_device;
+    decltype(&::libusb_unref_device) unref_device;
+    decltype(&::libusb_get_device_descriptor) get_device_descriptor;
+    decltype(&::libusb_get_bus_number) get_bus_number;
+    decltype(&::libusb_get_device_address) get_device_address;
+    decltype(&::libusb_open) open;
+    decltype(&::libusb_close) close;
+    decltype(&::libusb_get_string_descriptor_ascii) get_string_descriptor_ascii;
+    decltype(&::libusb_control_transfer) control_transfer;
+    decltype(&::libusb_strerror) strerror;
+    decltype(&::libusb_error_name) error_name;
+};
+
+std::expected<std::shared_ptr<const LibusbApi>, UsbError> load_libusb(const char* soname) {
+    const auto failure = [] {
+        const char* text = ::dlerror();
+        return std::unexpected(UsbError::not_loaded(text ? text : "unknown dynamic loader error"));
+    };
+    // Never closed once loaded: after its init the library may keep a thread
+    // of its own (hot-plug monitoring) until the process ends.
+    void* lib = ::dlopen(soname, RTLD_NOW | RTLD_LOCAL);
+    if (!lib) return failure();
+    auto api = std::make_shared<LibusbApi>();
+    const auto resolve = [lib]<class F>(F& slot, const char* name) {
+        ::dlerror();
+        slot = reinterpret_cast<F>(::dlsym(lib, name));
+        return slot != nullptr;
+    };
+#define OSTREL_RESOLVE(f) resolve(api->f, "libusb_" #f)
+    const bool resolved =
+        OSTREL_RESOLVE(init) && OSTREL_RESOLVE(get_device_list) && OSTREL_RESOLVE(free_device_list) &&
+        OSTREL_RESOLVE(ref_device) && OSTREL_RESOLVE(unref_device) && OSTREL_RESOLVE(get_device_descriptor) &&
+        OSTREL_RESOLVE(get_bus_number) && OSTREL_RESOLVE(get_device_address) && OSTREL_RESOLVE(open) &&
+        OSTREL_RESOLVE(close) && OSTREL_RESOLVE(get_string_descriptor_ascii) &&
+        OSTREL_RESOLVE(control_transfer) && OSTREL_RESOLVE(strerror) && OSTREL_RESOLVE(error_name);
+#undef OSTREL_RESOLVE
+    if (!resolved) {
+        auto e = failure();
+        ::dlclose(lib);  // none of it has run yet
+        return e;
+    }
+    return api;
+}
+
+}  // namespace detail
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -70,16 +126,22 @@ bool path_exists(const fs::path& path) {
 
 // ---- libusb ----
 
+// The library as the back end loads it, once per process.
+const std::expected<std::shared_ptr<const detail::LibusbApi>, UsbError>& system_libusb() {
+    static const auto api = detail::load_libusb("libusb-1.0.so.0");
+    return api;
+}
+
 class LibusbHandle final : public UsbHandle {
   public:
-    explicit LibusbHandle(libusb_device_handle* h) : h_(h) {}
-    ~LibusbHandle() override { libusb_close(h_); }
+    LibusbHandle(const detail::LibusbApi& api, libusb_device_handle* h) : api_(api), h_(h) {}
+    ~LibusbHandle() override { api_.close(h_); }
     LibusbHandle(const LibusbHandle&) = delete;
     LibusbHandle& operator=(const LibusbHandle&) = delete;
 
     std::expected<std::string, UsbError> string_ascii(uint8_t index) override {
         unsigned char buf[DESCRIPTOR_BUFFER];
-        const int n = libusb_get_string_descriptor_ascii(h_, index, buf, sizeof buf);
+        const int n = api_.get_string_descriptor_ascii(h_, index, buf, sizeof buf);
         if (n < 0) return std::unexpected(UsbError(n));
         return std::string(reinterpret_cast<const char*>(buf), static_cast<size_t>(n));
     }
@@ -88,8 +150,8 @@ class LibusbHandle final : public UsbHandle {
                                                              uint16_t value, uint16_t index, uint16_t length,
                                                              std::chrono::milliseconds timeout) override {
         std::vector<uint8_t> buf(length);
-        const int n = libusb_control_transfer(h_, request_type, request, value, index, buf.data(), length,
-                                              static_cast<unsigned>(timeout.count()));
+        const int n = api_.control_transfer(h_, request_type, request, value, index, buf.data(), length,
+                                            static_cast<unsigned>(timeout.count()));
         if (n < 0) return std::unexpected(UsbError(n));
         buf.resize(static_cast<size_t>(n));
         return buf;
@@ -97,30 +159,30 @@ class LibusbHandle final : public UsbHandle {
 
     std::expected<void, UsbError> control_out(uint8_t request_type, uint8_t request, uint16_t value,
                                               uint16_t index, std::chrono::milliseconds timeout) override {
-        const int n = libusb_control_transfer(h_, request_type, request, value, index, nullptr, 0,
-                                              static_cast<unsigned>(timeout.count()));
+        const int n = api_.control_transfer(h_, request_type, request, value, index, nullptr, 0,
+                                            static_cast<unsigned>(timeout.count()));
         if (n < 0) return std::unexpected(UsbError(n));
         return {};
     }
 
   private:
+    const detail::LibusbApi& api_;
     libusb_device_handle* h_;
 };
 
 class LibusbDevice final : public UsbDevice {
   public:
-    explicit LibusbDevice(libusb_device* dev) : dev_(libusb_ref_device(dev)) {}
-    ~LibusbDevice() override { libusb_unref_device(dev_); }
+    LibusbDevice(const detail::LibusbApi& api, libusb_device* dev) : api_(api), dev_(api.ref_device(dev)) {}
+    ~LibusbDevice() override { api_.unref_device(dev_); }
     LibusbDevice(const LibusbDevice&) = delete;
     LibusbDevice& operator=(const LibusbDevice&) = delete;
 
-    uint8_t bus_number() const override { return libusb_get_bus_number(dev_); }
-    uint8_t address() const override { return libusb_get_device_address(dev_); }
+    uint8_t bus_number() const override { return api_.get_bus_number(dev_); }
+    uint8_t address() const override { return api_.get_device_address(dev_); }
 
     std::expected<UsbDescriptor, UsbError> descriptor() const override {
         libusb_device_descriptor d{};
-        if (const int rc = libusb_get_device_descriptor(dev_, &d); rc < 0)
-            return std::unexpected(UsbError(rc));
+        if (const int rc = api_.get_device_descriptor(dev_, &d); rc < 0) return std::unexpected(UsbError(rc));
         return UsbDescriptor{.vendor_id = d.idVendor,
                              .product_id = d.idProduct,
                              .product_index = d.iProduct,
@@ -129,26 +191,30 @@ class LibusbDevice final : public UsbDevice {
 
     std::expected<std::unique_ptr<UsbHandle>, UsbError> open() override {
         libusb_device_handle* h = nullptr;
-        if (const int rc = libusb_open(dev_, &h); rc < 0) return std::unexpected(UsbError(rc));
-        return std::make_unique<LibusbHandle>(h);
+        if (const int rc = api_.open(dev_, &h); rc < 0) return std::unexpected(UsbError(rc));
+        return std::make_unique<LibusbHandle>(api_, h);
     }
 
   private:
+    const detail::LibusbApi& api_;
     libusb_device* dev_;
 };
 
 class LibusbBackend final : public UsbBackend {
   public:
     std::expected<std::vector<std::unique_ptr<UsbDevice>>, UsbError> devices() override {
+        const auto& loaded = system_libusb();
+        if (!loaded) return std::unexpected(loaded.error());
+        const detail::LibusbApi& api = **loaded;
         // The default context lives for the rest of the process.
-        static const int init = libusb_init(nullptr);
+        static const int init = api.init(nullptr);
         if (init < 0) return std::unexpected(UsbError(init));
         libusb_device** list = nullptr;
-        const ssize_t n = libusb_get_device_list(nullptr, &list);
+        const ssize_t n = api.get_device_list(nullptr, &list);
         if (n < 0) return std::unexpected(UsbError(static_cast<int>(n)));
         std::vector<std::unique_ptr<UsbDevice>> out;
-        for (ssize_t i = 0; i < n; ++i) out.push_back(std::make_unique<LibusbDevice>(list[i]));
-        libusb_free_device_list(list, 1);
+        for (ssize_t i = 0; i < n; ++i) out.push_back(std::make_unique<LibusbDevice>(api, list[i]));
+        api.free_device_list(list, 1);
         return out;
     }
 };
@@ -313,10 +379,29 @@ bool carries_tty(const UsbDevice& device, const std::string& tty_name, const Lay
 
 // ---- errors ----
 
-std::string UsbError::message() const { return libusb_strerror(code_); }
+UsbError UsbError::not_loaded(std::string cause) {
+    UsbError e(OTHER);
+    e.not_loaded_ = std::move(cause);
+    return e;
+}
+
+// A code comes from the loaded library; only one made up elsewhere (a test's
+// fake device) can meet a library that is missing, and shows as its number.
+std::string UsbError::message() const {
+    if (not_loaded_) return "libusb-1.0 could not be loaded";
+    if (const auto& api = system_libusb()) return (*api)->strerror(code_);
+    return fmt::format("libusb error {}", code_);
+}
+
+std::vector<std::string> UsbError::causes() const {
+    if (not_loaded_) return {*not_loaded_};
+    return {};
+}
 
 std::string UsbError::debug() const {
-    const char* name = libusb_error_name(code_);
+    if (not_loaded_) return fmt::format("NotLoaded({})", log::debug_quoted(*not_loaded_));
+    const auto& api = system_libusb();
+    const char* name = api ? (*api)->error_name(code_) : nullptr;
     return name && std::string_view(name).starts_with("LIBUSB_ERROR_") ? name + 13 : "Other";
 }
 
@@ -337,7 +422,11 @@ std::string Error::message() const {
 std::vector<std::string> Error::causes() const {
     if (const auto* e = std::get_if<Io>(&value_)) return {e->source.message()};
     if (const auto* e = std::get_if<Serial>(&value_)) return {e->source.message()};
-    if (const auto* e = std::get_if<Usb>(&value_)) return {e->source.message()};
+    if (const auto* e = std::get_if<Usb>(&value_)) {
+        auto out = e->source.causes();
+        out.insert(out.begin(), e->source.message());
+        return out;
+    }
     return {};
 }
 

@@ -43,7 +43,7 @@ auto map_error(std::expected<T, E>&& r, F&& f) -> std::expected<T, std::invoke_r
 
 // ---- USB back end -----------------------------------------------------------
 
-// A libusb error, by its libusb code.
+// A libusb error, by its libusb code; or libusb itself could not be loaded.
 class UsbError {
   public:
     static constexpr int IO = -1;
@@ -51,13 +51,19 @@ class UsbError {
     static constexpr int OTHER = -99;
 
     explicit UsbError(int code) : code_(code) {}
+    // The library or one of its functions is missing; `cause` is dlerror()'s text.
+    static UsbError not_loaded(std::string cause);
+
     int code() const { return code_; }
-    std::string message() const;  // libusb's text, as in "Input/Output Error"
-    std::vector<std::string> causes() const { return {}; }
+    // libusb's text, as in "Input/Output Error"; "libusb-1.0 could not be
+    // loaded" when it could not.
+    std::string message() const;
+    std::vector<std::string> causes() const;
     std::string debug() const;
 
   private:
     int code_;
+    std::optional<std::string> not_loaded_;
 };
 
 struct UsbDescriptor {
@@ -99,8 +105,17 @@ class UsbBackend {
     virtual std::expected<std::vector<std::unique_ptr<UsbDevice>>, UsbError> devices() = 0;
 };
 
-// libusb 1.0 on its default context.
+// libusb 1.0 on its default context. The library is loaded when the devices
+// are first listed, not at start-up: only a reset through a USB adapter needs it.
 UsbBackend& libusb_backend();
+
+namespace detail {
+// The libusb functions the back end calls, resolved from a loaded library.
+struct LibusbApi;
+// Loads the library of that soname and resolves every function; the back end
+// loads "libusb-1.0.so.0" once. A loaded library is never unloaded.
+std::expected<std::shared_ptr<const LibusbApi>, UsbError> load_libusb(const char* soname);
+}  // namespace detail
 
 // "Bus 001 Device 004: ID 0403:6001" (the descriptor's ids when readable).
 std::string device_debug(const UsbDevice& device);

@@ -298,6 +298,38 @@ TEST(Reset, TheRealUsbBackEndFallsThroughToDtrOnThisMachine) {
     EXPECT_EQ(port.dtr, DTR_PULSE);
 }
 
+TEST(Reset, ALibusbThatCannotBeLoadedIsAUsbErrorWithTheLoadersText) {
+    struct Case {
+        const char* soname;
+        const char* cause_part;
+    };
+    const Case cases[] = {
+        {"libusb-missing-for-this-test.so.0",
+         "libusb-missing-for-this-test.so.0: cannot open shared object file"},
+        {"libc.so.6", "undefined symbol: libusb_init"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.soname);
+        const auto loaded = detail::load_libusb(c.soname);
+        ASSERT_FALSE(loaded);
+        const Error e(Error::Usb{loaded.error()});
+        EXPECT_EQ(e.message(), "libusb error");
+        const auto causes = e.causes();
+        ASSERT_EQ(causes.size(), 2u);
+        EXPECT_EQ(causes[0], "libusb-1.0 could not be loaded");
+        EXPECT_NE(causes[1].find(c.cause_part), std::string::npos) << causes[1];
+        EXPECT_NE(e.debug().find(c.cause_part), std::string::npos) << e.debug();
+    }
+}
+
+TEST(Reset, TheInstalledLibusbLoadsWithEveryFunction) {
+    const auto loaded = detail::load_libusb("libusb-1.0.so.0");
+    if (!loaded && loaded.error().causes().at(0).find("cannot open shared object file") != std::string::npos)
+        GTEST_SKIP() << "libusb-1.0.so.0 is not installed";
+    ASSERT_TRUE(loaded) << loaded.error().causes().at(0);
+    EXPECT_NE(*loaded, nullptr);
+}
+
 TEST(Reset, EscapedFormOfBytes) {
     const std::vector<uint8_t> bytes = {0x00, '\t', '\n', '\r', '\\', ' ',  'O', 'K',
                                         '[',  ']',  0x7F, 0xC3, 0xA9, 0xFF, 0x06};
