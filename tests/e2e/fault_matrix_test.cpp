@@ -9,7 +9,6 @@
 // A new command joins with one line in COMMANDS; a new fault with one entry
 // in FAULTS.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -53,8 +52,6 @@ constexpr double FIND_LISTEN = 5.0;
 constexpr double FIND = 2 * ONE_CALL + FIND_CHANNELS * (ONE_CALL + 2 * TX_FAIL + FIND_PAUSE + FIND_LISTEN);
 constexpr double MARGIN = 1.0;  // the last poll, the exchange itself, a loaded machine
 
-using run_bounds::CPU_BASE;
-using run_bounds::CPU_SHARE;
 using run_bounds::SLOW_BUILD;
 
 struct Fault {
@@ -197,29 +194,13 @@ bool contains(const std::vector<std::string>& list, const std::string& item) {
     return std::find(list.begin(), list.end(), item) != list.end();
 }
 
-// CPU time (user and system) of the children this process has waited for.
-double children_cpu_seconds() {
-    rusage usage{};
-    ::getrusage(RUSAGE_CHILDREN, &usage);
-    auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-struct Cost {
-    double wall;
-    double cpu;
-};
-
 // Runs `ostrel args...` and measures it.
-std::pair<e2e::ProcessResult, Cost> measured_run(e2e::SimHarness& h, const std::vector<std::string>& args,
-                                                 std::chrono::milliseconds timeout) {
+std::pair<e2e::ProcessResult, run_bounds::Cost> measured_run(e2e::SimHarness& h,
+                                                             const std::vector<std::string>& args,
+                                                             std::chrono::milliseconds timeout) {
     e2e::ProcessOptions run;
     run.timeout = timeout;
-    const double cpu_before = children_cpu_seconds();
-    const auto start = std::chrono::steady_clock::now();
-    auto r = h.run(args, {}, run);
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return {std::move(r), {wall, children_cpu_seconds() - cpu_before}};
+    return run_bounds::measured([&] { return h.run(args, {}, run); });
 }
 
 class FaultMatrix : public ::testing::TestWithParam<std::tuple<Command, Fault>> {};
@@ -279,7 +260,7 @@ TEST_P(FaultMatrix, EndsOnTimeWithThePromisedOutcomeAndNoBusyLoop) {
     ASSERT_FALSE(r.timed_out) << r.err;
     ASSERT_EQ(r.signal, 0) << r.err;
     EXPECT_LE(wall, bound) << r.err;
-    EXPECT_LE(cpu, start_up.cpu + CPU_BASE + CPU_SHARE * wall) << "wall " << wall << " s\n" << r.err;
+    EXPECT_LE(cpu, run_bounds::cpu_bound(start_up.cpu, wall)) << "wall " << wall << " s\n" << r.err;
 
     const bool ok =
         fault.transparent ? command.healthy_ok : command.healthy_ok && contains(command.survives, fault.name);

@@ -9,7 +9,6 @@
 // passes by design, and is left out.
 #include <fmt/format.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -38,8 +37,6 @@ constexpr double MG_REPLY = 5.0;     // an MG command's answer
 constexpr double ATMEL_REPLY = 1.0;  // an Atmel query's (0.1 s) or block load's (1 s) answer
 constexpr double MARGIN = 1.0;       // opening the port, the exchange itself, a loaded machine
 
-using run_bounds::CPU_BASE;
-using run_bounds::CPU_SHARE;
 using run_bounds::SLOW_BUILD;
 
 const std::vector<std::string> MG_COMMANDS = {
@@ -93,13 +90,6 @@ const std::vector<Command> COMMANDS = {
 void PrintTo(const Fault& f, std::ostream* os) { *os << f.name; }
 void PrintTo(const Command& c, std::ostream* os) { *os << c.name; }
 
-double children_cpu_seconds() {
-    rusage usage{};
-    ::getrusage(RUSAGE_CHILDREN, &usage);
-    auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
 void write_file(const fs::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
@@ -139,11 +129,8 @@ class RecoverFaults : public ::testing::TestWithParam<std::tuple<Command, Fault>
         o.args.insert(o.args.end(), args.begin(), args.end());
         o.env = {"HOME=" + dir_.string(), "OSTREL_LOG_STYLE=never"};
         o.timeout = timeout;
-        const double cpu_before = children_cpu_seconds();
-        const auto start = std::chrono::steady_clock::now();
-        auto r = e2e::run_process(OSTREL_BIN, o);
-        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        return {std::move(r), wall, children_cpu_seconds() - cpu_before};
+        auto [r, cost] = run_bounds::measured([&] { return e2e::run_process(OSTREL_BIN, o); });
+        return {std::move(r), cost.wall, cost.cpu};
     }
 
     fs::path dir_;
@@ -184,8 +171,8 @@ TEST_P(RecoverFaults, EndsOnTimeWithAClearErrorAndNoBusyLoop) {
     ASSERT_FALSE(r.result.timed_out) << r.result.err;
     ASSERT_EQ(r.result.signal, 0) << r.result.err;
     EXPECT_LE(r.wall, bound) << r.result.err;
-    EXPECT_LE(r.cpu, start_up.cpu + CPU_BASE + CPU_SHARE * r.wall) << "wall " << r.wall << " s\n"
-                                                                   << r.result.err;
+    EXPECT_LE(r.cpu, run_bounds::cpu_bound(start_up.cpu, r.wall)) << "wall " << r.wall << " s\n"
+                                                                  << r.result.err;
 
     if ((fault.after_entry && !command.talks_after_entry) ||
         (!command.checks_reply && std::string(fault.name) == "wrong_reply")) {
