@@ -1,6 +1,7 @@
 #include "ostrel/find.h"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include <algorithm>
 #include <array>
@@ -56,13 +57,6 @@ std::string addresses_debug(std::span<const Address> addresses) {
 
 // ---- the move ----
 
-vorn::VornResult<> save_nvparam(vorn::Vorn& vorn, std::string_view target, uint8_t id, vorn::Args values) {
-    vorn::Args args{cfunc(vorn::CFUNC_SAVE_NV_PARAM), integer(id)};
-    args.insert(args.end(), std::make_move_iterator(values.begin()), std::make_move_iterator(values.end()));
-    TRY(vorn.call_rpc_dwim(target, std::move(args), std::nullopt, false, 0));
-    return {};
-}
-
 vorn::VornResult<DataType> read_nvparam(vorn::Vorn& vorn, std::string_view target, uint8_t id) {
     const std::array<uint8_t, 1> extra = {id};
     return TRY(vorn.call_vmstat(target, vorn::VMSTAT_NVPARAM, extra)).data;
@@ -81,62 +75,133 @@ std::string shown_read_back(const DataType& read) {
     return read.debug();
 }
 
-// One Int parameter written and read back whole.
-Result<DataType> move_int(vorn::Vorn& vorn, std::string_view target, uint8_t id, uint16_t value,
-                          std::string_view what) {
-    TRY(save_nvparam(vorn, target, id, {integer(value)}));
-    DataType read = TRY(read_nvparam(vorn, target, id));
-    if (read != integer(value))
-        return std::unexpected(partial_move(
-            target,
-            fmt::format("{}, expected {}, read: {}.", what, integer(value).debug(), shown_read_back(read))));
-    return read;
-}
-
 constexpr uint16_t RPC_CRC_BIT = 0x100;
 constexpr uint16_t PACKET_CRC_BIT = 0x400;
 constexpr uint16_t CRC_MASK = RPC_CRC_BIT | PACKET_CRC_BIT;
 
+// The calls of one move. It keeps what it has written, so that a call that
+// fails part-way says which settings the node may now hold.
+class Move {
+  public:
+    Move(vorn::Vorn& vorn, std::string_view target) : vorn_(vorn), target_(target) {}
+
+    // Writes one parameter; `shown` names it among the settings written.
+    Result<> write(uint8_t id, vorn::Args values, std::string shown) {
+        vorn::Args args{cfunc(vorn::CFUNC_SAVE_NV_PARAM), integer(id)};
+        args.insert(args.end(), std::make_move_iterator(values.begin()), std::make_move_iterator(values.end()));
+        TRY(checked(vorn_.call_rpc_dwim(target_, std::move(args), std::nullopt, false, 0)));
+        written_.push_back(std::move(shown));
+        return {};
+    }
+
+    Result<DataType> read(uint8_t id) { return checked(read_nvparam(vorn_, target_, id)); }
+
+    // One Int parameter written and read back whole.
+    Result<DataType> write_int(uint8_t id, uint16_t value, std::string_view what, std::string shown) {
+        TRY(write(id, {integer(value)}, std::move(shown)));
+        DataType read_back = TRY(read(id));
+        if (read_back != integer(value))
+            return std::unexpected(partial_move(target_, fmt::format("{}, expected {}, read: {}.", what,
+                                                                     integer(value).debug(),
+                                                                     shown_read_back(read_back))));
+        return read_back;
+    }
+
+    Result<> reboot() {
+        TRY(checked(vorn_.call_rpc_dwim(target_, {cfunc(CFUNC_REBOOT), integer(REBOOT_DELAY_MS)}, std::nullopt,
+                                        false, 0)));
+        return {};
+    }
+
+  private:
+    // A call's failure once something is written: the node keeps what it
+    // got and takes it up at its next reboot, so the error says so.
+    template <class T>
+    Result<T> checked(vorn::VornResult<T>&& result) const {
+        if (result) {
+            if constexpr (std::is_void_v<T>) return {};
+            else return std::move(result).value();
+        }
+        Error error(std::move(result).error());
+        if (written_.empty()) return std::unexpected(std::move(error));
+        return std::unexpected(std::move(error).context(fmt::format(
+            "Partial move of {}!  Written before the failure: {}.", target_, fmt::join(written_, ", "))));
+    }
+
+    vorn::Vorn& vorn_;
+    std::string_view target_;
+    std::vector<std::string> written_;
+};
+
+// The key's write in its largest form: a directed multicast to the fixed
+// first target and the node, wrapped in dmCallout with a generated name.
+bool key_fits_one_packet(std::vector<uint8_t> key) {
+    v2::RpcDirectedMulticastPacket call{};
+    call.targets = {FIRST_TARGET, FIRST_TARGET};
+    call.target_size = 6;
+    call.args = {cfunc(vorn::CFUNC_DM_CALLOUT),
+                 DataType::Str{{0, 0, 0}},
+                 integer(0),
+                 integer(0),
+                 integer(0),
+                 DataType::Str{{0xCB, 0}},
+                 cfunc(vorn::CFUNC_SAVE_NV_PARAM),
+                 integer(vorn::NVPARAM_ENCRYPTION_KEY),
+                 DataType::Str{std::move(key)}};
+    const vorn2proto::log::SensitiveScope secret;
+    return v2::Packet(call).to_bytes().has_value();
+}
+
 }  // namespace
 
 Result<> check_destination(const vorn_profile::Network& destination) {
-    if (!destination.encryption) return {};
-    const size_t size = util::unescape_bytes(destination.encryption_key).size();
-    if (size == vorn2proto::aes_crypto::KEY_SIZE) return {};
-    return std::unexpected(
-        Error(fmt::format("Network {} has encryption on but its key is {} bytes long once unescaped, not 16; "
-                          "no node is moved there",
-                          destination.name, size)));
+    std::vector<uint8_t> key = util::unescape_bytes(destination.encryption_key);
+    const size_t size = key.size();
+    if (destination.encryption && size != vorn2proto::aes_crypto::KEY_SIZE)
+        return std::unexpected(
+            Error(fmt::format("Network {} has encryption on but its key is {} bytes long once unescaped, not 16; "
+                              "no node is moved there",
+                              destination.name, size)));
+    if (!key_fits_one_packet(std::move(key)))
+        return std::unexpected(
+            Error(fmt::format("Network {} has a key of {} bytes once unescaped, too long to write to a node in "
+                              "one packet; no node is moved there",
+                              destination.name, size)));
+    return {};
 }
 
 Result<nlohmann::json> move_helper(vorn::Vorn& vorn, std::string_view target,
                                    const vorn_profile::Network& destination) {
     TRY(check_destination(destination));
-    const DataType channel = TRY(move_int(vorn, target, NV_CHANNEL, destination.channel, "channel"));
-    const DataType net_id = TRY(move_int(vorn, target, NV_NETWORK_ID, destination.net_id, "network ID"));
+    Move move(vorn, target);
+    const DataType channel = TRY(
+        move.write_int(NV_CHANNEL, destination.channel, "channel", fmt::format("channel {}", destination.channel)));
+    const DataType net_id = TRY(move.write_int(NV_NETWORK_ID, destination.net_id, "network ID",
+                                               fmt::format("network ID 0x{:04x}", destination.net_id)));
 
     // From the key on, every exchange of the move stays out of the dumps: an
     // answer to the key's read-back may still arrive during the later steps.
     const vorn2proto::log::SensitiveScope secret;
     const DataType key = DataType::Str{util::unescape_bytes(destination.encryption_key)};
-    TRY(save_nvparam(vorn, target, vorn::NVPARAM_ENCRYPTION_KEY, {key}));
-    if (TRY(read_nvparam(vorn, target, vorn::NVPARAM_ENCRYPTION_KEY)) != key)
+    TRY(move.write(vorn::NVPARAM_ENCRYPTION_KEY, {key}, "crypto key"));
+    if (TRY(move.read(vorn::NVPARAM_ENCRYPTION_KEY)) != key)
         return std::unexpected(partial_move(target, "crypto key."));
 
-    const DataType encryption =
-        TRY(move_int(vorn, target, NV_ENABLE_ENCRYPTION, destination.encryption ? 1 : 0, "encryption type"));
+    const uint16_t encrypted = destination.encryption ? 1 : 0;
+    const DataType encryption = TRY(move.write_int(NV_ENABLE_ENCRYPTION, encrypted, "encryption type",
+                                                   fmt::format("encryption type {}", encrypted)));
 
     const uint16_t flags =
         (destination.rpc_crc ? RPC_CRC_BIT : 0) | (destination.packet_crc ? PACKET_CRC_BIT : 0);
-    TRY(save_nvparam(vorn, target, NV_FEATURE_BITS, {integer(flags), integer(CRC_MASK)}));
-    const DataType features = TRY(read_nvparam(vorn, target, NV_FEATURE_BITS));
+    TRY(move.write(NV_FEATURE_BITS, {integer(flags), integer(CRC_MASK)}, fmt::format("CRC flags {}", flags)));
+    const DataType features = TRY(move.read(NV_FEATURE_BITS));
     const auto* read_flags = features.get_if<DataType::Int>();
     const uint16_t masked = read_flags ? read_flags->value & CRC_MASK : 0xFFFF;
     if (masked != flags)
         return std::unexpected(
             partial_move(target, fmt::format("CRC flags, expected {}, read: {}.", flags, masked)));
 
-    TRY(vorn.call_rpc_dwim(target, {cfunc(CFUNC_REBOOT), integer(REBOOT_DELAY_MS)}, std::nullopt, false, 0));
+    TRY(move.reboot());
 
     nlohmann::json report = nlohmann::json::object();
     const std::pair<uint8_t, const DataType*> shown[] = {{NV_FEATURE_BITS, &features},
@@ -174,8 +239,12 @@ std::optional<std::string> next_line(std::FILE* input) {
     return line;
 }
 
-void add_address(std::set<Address>& into, std::string_view text) {
-    if (auto address = v2::vorn_address_from_hex(text)) into.insert(*address);
+void add_address(std::set<Address>& into, std::vector<std::string>& unusable, std::string_view text) {
+    if (auto address = v2::vorn_address_from_hex(text)) {
+        into.insert(*address);
+        return;
+    }
+    unusable.push_back(fmt::format("{} is not a node address", vorn2proto::log::debug_quoted(text)));
 }
 
 // The ping of one channel: vmStat(7) by directed multicast, not wrapped in a
@@ -187,24 +256,29 @@ v2::RpcDirectedMulticastPacket ping_packet(vorn::Vorn& vorn, uint8_t ttl, std::v
 
 }  // namespace
 
-std::vector<Address> read_targets(std::span<const std::string> values, std::FILE* input) {
+Targets read_targets(std::span<const std::string> values, std::FILE* input) {
     std::set<Address> found;
+    Targets targets;
     for (const std::string& value : values) {
         if (value != "-") {
-            add_address(found, value);
+            add_address(found, targets.unusable, value);
             continue;
         }
         const auto line = next_line(input);
-        if (!line) continue;
+        if (!line) {
+            targets.unusable.emplace_back("\"-\" read no line of targets from standard input");
+            continue;
+        }
         std::string_view rest = *line;
         for (;;) {
             const size_t comma = rest.find(',');
-            add_address(found, strip(strip(rest.substr(0, comma), is_blank), is_wrapper));
+            add_address(found, targets.unusable, strip(strip(rest.substr(0, comma), is_blank), is_wrapper));
             if (comma == std::string_view::npos) break;
             rest.remove_prefix(comma + 1);
         }
     }
-    return {found.begin(), found.end()};
+    targets.addresses.assign(found.begin(), found.end());
+    return targets;
 }
 
 std::size_t max_explicit_targets() {
@@ -255,6 +329,7 @@ class Searcher {
     // Searches the channels in order until every explicit target is found.
     Result<> channels(const Address& bridge) {
         for (const uint8_t channel : CHANNEL_ORDER) {
+            if (interrupted()) return std::unexpected(Error("Interrupted"));
             std::vector<Address> targets;
             if (!search_.targets.empty()) {
                 targets.push_back(FIRST_TARGET);
@@ -268,37 +343,67 @@ class Searcher {
             vorn_.clock().sleep(search_.timings.between_pings);
             TRY(vorn_.tx(ping_packet(vorn_, search_.ttl, std::move(targets))));
             bar_.inc();
-            if (TRY(listen(bridge))) return {};
+            // The whole channel is heard before anything is moved: while a
+            // move's calls run, the other nodes' answers would go unread.
+            const std::vector<vorn::VmStatResponse> heard = listen(bridge);
+            if (interrupted() && search_.destination) return std::unexpected(Error("Interrupted"));
+            for (const auto& answer : heard) TRY(found(answer));
+            if (all_found()) return {};
         }
         return {};
     }
 
     nlohmann::json take_result() { return std::move(result_); }
 
-  private:
-    bool all_found() const { return !search_.targets.empty() && result_.size() == search_.targets.size(); }
+    // The error that ends the search, once the bridge was sent its reboot:
+    // then what that reboot failed with, and every node found or moved.
+    Error failure(const Error& error, const std::optional<Error>& reboot_failure) const {
+        std::vector<std::string> causes = error.causes();
+        if (reboot_failure) {
+            causes.push_back("The bridge's reboot failed as well: " + reboot_failure->message());
+            std::ranges::copy(reboot_failure->causes(), std::back_inserter(causes));
+        }
+        std::ranges::copy(record_, std::back_inserter(causes));
+        return Error(error.message(), std::move(causes));
+    }
 
-    bool accepted(const vorn::VmStatResponse& answer, const Address& bridge) const {
+  private:
+    bool all_found(size_t more = 0) const {
+        return !search_.targets.empty() && result_.size() + more == search_.targets.size();
+    }
+
+    bool interrupted() {
+        if (search_.interrupts && !interrupted_)
+            interrupted_ = interrupt::ends_wait(interrupt::poll_interrupt(*search_.interrupts, TARGET));
+        return interrupted_;
+    }
+
+    bool accepted(const vorn::VmStatResponse& answer, const Address& bridge,
+                  std::span<const vorn::VmStatResponse> heard) const {
         if (answer.code != vorn::VMSTAT_NETWORK || answer.origin == bridge) return false;
         if (!search_.targets.empty() && !std::ranges::binary_search(search_.targets, answer.origin))
             return false;
+        if (std::ranges::any_of(heard, [&](const auto& h) { return h.origin == answer.origin; })) return false;
         return !result_.contains(address_text(answer.origin));
     }
 
-    // Listens on the current channel; true once every explicit target is found.
-    Result<bool> listen(const Address& bridge) {
+    // Listens on the current channel for its listening time, or until the
+    // last explicit target answers or a Ctrl-C comes: the new nodes heard, in
+    // the order they answered.
+    std::vector<vorn::VmStatResponse> listen(const Address& bridge) {
+        std::vector<vorn::VmStatResponse> heard;
         const auto start = vorn_.clock().now();
         do {
-            auto heard = vorn_.rx_rpc();
-            if (heard && *heard) {
-                if (const auto answer = as_answer(**heard)) {
+            auto rpc = vorn_.rx_rpc();
+            if (rpc && *rpc) {
+                if (auto answer = as_answer(**rpc)) {
                     LOG_DEBUG(TARGET, "HEARD RESPONSE: {}", answer_debug(*answer));
-                    if (accepted(*answer, bridge)) TRY(found(*answer));
-                    if (all_found()) return true;
+                    if (accepted(*answer, bridge, heard)) heard.push_back(std::move(*answer));
+                    if (all_found(heard.size())) break;
                 }
             }
-        } while (vorn_.clock().now() - start <= search_.timings.listen);
-        return false;
+        } while (!interrupted() && vorn_.clock().now() - start <= search_.timings.listen);
+        return heard;
     }
 
     Result<> found(const vorn::VmStatResponse& answer) {
@@ -312,12 +417,18 @@ class Searcher {
                 {util::format_nvparam_name_dwim(NV_NETWORK_ID),
                  util::format_nvparam_value_dwim(NV_NETWORK_ID, integer(net_id))},
             };
+            record_.push_back(
+                fmt::format("Already found: {} on channel {}, network ID 0x{:04x}", text, answer.hibyte, net_id));
             return {};
         }
-        LOG_INFO(TARGET, "MOVING {} TO {}", text, search_.destination->debug());
-        result_[text] = TRY(move_helper(vorn_, text, *search_.destination));
+        const vorn_profile::Network& destination = *search_.destination;
+        LOG_INFO(TARGET, "MOVING {} TO {}", text, destination.debug());
         // What the search hears from here on may hold a late read-back of the key.
         if (!secret_) secret_.emplace();
+        result_[text] = TRY(move_helper(vorn_, text, destination));
+        record_.push_back(fmt::format("Already moved: {} to network {} (channel {}, network ID 0x{:04x})", text,
+                                      vorn2proto::log::debug_quoted(destination.name), destination.channel,
+                                      destination.net_id));
         return {};
     }
 
@@ -325,6 +436,8 @@ class Searcher {
     const Search& search_;
     progress::ProgressBar& bar_;
     nlohmann::json result_ = nlohmann::json::object();
+    std::vector<std::string> record_;  // each node found or moved, in order
+    bool interrupted_ = false;
     std::optional<vorn2proto::log::SensitiveScope> secret_;
 };
 
@@ -332,17 +445,26 @@ class Searcher {
 
 Result<nlohmann::json> search(vorn::Vorn& vorn, const Search& search, progress::ProgressBar& bar) {
     Searcher searcher(vorn, search, bar);
-    const auto wildcard = TRY(call_bridge(vorn, CFUNC_SET_NET_ID, WILDCARD_NET_ID));
-    if (wildcard) TRY(searcher.channels(wildcard->origin));
+    const auto wildcard = call_bridge(vorn, CFUNC_SET_NET_ID, WILDCARD_NET_ID);
+    Result<> swept;
+    if (!wildcard)
+        swept = std::unexpected(Error(wildcard.error()));
+    else if (!*wildcard)
+        swept = std::unexpected(Error(
+            "The bridge did not answer when set to the wildcard network ID, so no channel was searched; it "
+            "was sent a reboot to return to its own network ID"));
+    else
+        swept = searcher.channels((*wildcard)->origin);
 
     bar.set_message("Rebooting bridge...");
     // The bridge may have taken the wildcard network id even when its
-    // answer was lost, so it is rebooted back onto its own either way.
-    TRY(call_bridge(vorn, CFUNC_REBOOT, REBOOT_DELAY_MS));
-    if (!wildcard)
-        return std::unexpected(Error(
-            "The bridge did not answer when set to the wildcard network ID, so no channel was searched; it "
-            "was sent a reboot to return to its own network ID"));
+    // answer was lost, and it may be on any channel: it is rebooted back
+    // onto its own whatever ended the search.
+    std::optional<Error> reboot_failure;
+    if (auto rebooted = call_bridge(vorn, CFUNC_REBOOT, REBOOT_DELAY_MS); !rebooted)
+        reboot_failure.emplace(rebooted.error());
+    if (!swept) return std::unexpected(searcher.failure(swept.error(), reboot_failure));
+    if (reboot_failure) return std::unexpected(searcher.failure(*reboot_failure, std::nullopt));
     return searcher.take_result();
 }
 
@@ -352,12 +474,19 @@ Result<> find(const cli::ArgMatches& args) {
         LOG_DEBUG(TARGET, "FIND COMMAND: {}", cli::redacted_debug_form(args, path));
     }
     Search plan;
-    plan.targets = read_targets(args.get_many("targets").value_or(std::vector<std::string>{}), stdin);
+    Targets targets = read_targets(args.get_many("targets").value_or(std::vector<std::string>{}), stdin);
+    plan.targets = std::move(targets.addresses);
     LOG_DEBUG(TARGET, "Targets: {}", addresses_debug(plan.targets));
     if (plan.targets.size() > max_explicit_targets())
         return std::unexpected(
             Error(fmt::format("Too many targets: {} given, but one ping carries at most {}",
                               plan.targets.size(), max_explicit_targets())));
+    // A target skipped as unusable could leave the list empty, and a move
+    // with no targets moves every node in range.
+    if (args.get_one("move") && !targets.unusable.empty())
+        return std::unexpected(Error(fmt::format(
+            "Unusable target: {}; with --move every target must be a node address, so nothing was sent",
+            fmt::join(targets.unusable, "; "))));
 
     std::optional<vorn_profile::Network> destination;
     if (const auto name = args.get_one("move")) {
@@ -376,6 +505,9 @@ Result<> find(const cli::ArgMatches& args) {
     if (const auto ttl = args.get_one("ttl"))
         if (const auto parsed = util::parse_unsigned<uint8_t>(*ttl)) plan.ttl = *parsed;
 
+    // From the wildcard step on, a Ctrl-C still reboots the bridge; a second one ends at once.
+    auto interrupts = TRY(interrupt::install_interrupt_handler_once());
+    plan.interrupts = &interrupts;
     const nlohmann::json result = TRY(search(vorn, plan, bar));
     bar.finish();
     return output::print_json(result);

@@ -17,6 +17,7 @@
 
 #include "ostrel/args.h"
 #include "ostrel/error.h"
+#include "ostrel/interrupt.h"
 #include "ostrel/progress.h"
 #include "ostrel/vorn.h"
 #include "ostrel/vorn_profile.h"
@@ -28,18 +29,27 @@ Result<> find(const cli::ArgMatches& args);
 
 // Moves the target ("bridge" or 6 hex digits) into the destination network
 // and gives what the node read back (the key never shows). A step that
-// fails leaves the earlier steps written and the node not rebooted.
+// fails leaves the earlier steps written and the node not rebooted; once
+// anything was written, the error says "Partial move of" the target and
+// which settings went out.
 Result<nlohmann::json> move_helper(vorn::Vorn& vorn, std::string_view target,
                                    const vorn_profile::Network& destination);
 
 // A destination with encryption on must hold a key of exactly 16 bytes once
 // unescaped: a node moved there with any other key could not be reached.
+// Any key must fit the one packet that writes it, or the move would stop
+// half-way with the channel and network id already written.
 Result<> check_destination(const vorn_profile::Network& destination);
+
+struct Targets {
+    std::vector<vorn::Address> addresses;  // without duplicates, in ascending byte order
+    std::vector<std::string> unusable;     // what was skipped, each saying why
+};
 
 // The explicit targets of `find`: each value a node address, or "-" for the
 // next line of `input` as a comma-separated list; anything that is not an
-// address is skipped. Without duplicates, in ascending byte order.
-std::vector<vorn::Address> read_targets(std::span<const std::string> values, std::FILE* input);
+// address is skipped.
+Targets read_targets(std::span<const std::string> values, std::FILE* input);
 
 // The most explicit targets one ping can carry after the fixed first target.
 std::size_t max_explicit_targets();
@@ -55,10 +65,14 @@ struct Search {
     uint8_t ttl = 0;
     const vorn_profile::Network* destination = nullptr;  // --move, else none
     Timings timings;
+    // Polled while the search runs; a Ctrl-C stops it. None: not stopped.
+    interrupt::Receiver* interrupts = nullptr;
 };
 
 // The search itself, from the wildcard network id to the bridge's reboot,
-// drawing on the bar: the found nodes by address text.
+// drawing on the bar: the found nodes by address text. Whatever ends it
+// after the wildcard step, the bridge is still sent its reboot, and the
+// error names every node found or moved so far.
 Result<nlohmann::json> search(vorn::Vorn& vorn, const Search& search, progress::ProgressBar& bar);
 
 }  // namespace ostrel::find

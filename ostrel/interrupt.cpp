@@ -161,11 +161,34 @@ std::expected<void, Error> set_handler(std::function<void()> handler) {
     return {};
 }
 
-std::expected<Receiver, Error> install_interrupt_handler() {
+namespace {
+
+// Installs `on_press` on a new channel: it gets the channel's sending end and
+// the number of the Ctrl-C, counted from 1.
+std::expected<Receiver, Error> install_on_channel(std::function<void(Sender&, uint64_t)> on_press) {
     auto [sender, receiver] = make_channel();
     auto shared = std::make_shared<Sender>(std::move(sender));
-    TRY(set_handler([shared] { shared->send(); }));
+    auto presses = std::make_shared<std::atomic<uint64_t>>(0);
+    TRY(set_handler([shared, presses, on_press = std::move(on_press)] { on_press(*shared, ++*presses); }));
     return std::move(receiver);
+}
+
+}  // namespace
+
+std::expected<Receiver, Error> install_interrupt_handler() {
+    return install_on_channel([](Sender& sender, uint64_t) { sender.send(); });
+}
+
+std::expected<Receiver, Error> install_interrupt_handler_once() {
+    return install_on_channel([](Sender& sender, uint64_t press) {
+        if (press == 1) {
+            sender.send();
+            return;
+        }
+        // Asked twice: end now, with the status SIGINT's default action gives.
+        ::signal(SIGINT, SIG_DFL);
+        ::kill(::getpid(), SIGINT);
+    });
 }
 
 Poll poll_interrupt(Receiver& receiver, std::string_view log_target) {

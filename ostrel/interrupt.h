@@ -87,6 +87,11 @@ std::expected<void, Error> set_handler(std::function<void()> handler);
 // Installs the interrupt handler on a new channel; its receiving end.
 std::expected<Receiver, Error> install_interrupt_handler();
 
+// The same for work that winds itself up in order when stopped but may take
+// a while doing so: the first Ctrl-C is queued, and any later one ends the
+// process at once, as SIGINT's default action would.
+std::expected<Receiver, Error> install_interrupt_handler_once();
+
 enum class Poll : uint8_t { Nothing, Interrupted, Disconnected };
 
 // Polls the channel once, writing "Got interrupt" (debug) or "Got

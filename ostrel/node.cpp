@@ -584,25 +584,46 @@ Result<std::map<std::string, uint32_t>> neighbour_means(std::span<const uint8_t>
     return means;
 }
 
+Result<std::vector<uint8_t>> gather_neighbours(vorn::Vorn& vorn, const vorn::Address& address,
+                                               const TopologyBounds& bounds) {
+    TRY(vorn.ucast_rpc(address,
+                       {DataType::CFunc{vorn::CFUNC_VM_STAT}, DataType::Int{vorn::VMSTAT_NEIGHBORS}}));
+    // The quiet time counts from the request's send, so a slow route
+    // discovery does not end the gathering before the node could answer.
+    std::vector<uint8_t> collected;
+    size_t answers = 0;
+    const auto sent = vorn.clock().now();
+    auto last_answer = sent;
+    for (;;) {
+        auto heard = vorn.rx_rpc();
+        if (heard && *heard) {
+            if (const auto bytes = neighbour_bytes(**heard)) {
+                last_answer = vorn.clock().now();
+                collected.insert(collected.end(), bytes->begin(), bytes->end());
+                ++answers;
+            }
+        }
+        const auto now = vorn.clock().now();
+        if (now - last_answer > TOPOLOGY_QUIET) break;
+        if (answers >= bounds.answers) {
+            LOG_WARN(TARGET, "Stopped gathering topology after {} answers; the averages are of those alone",
+                     answers);
+            break;
+        }
+        if (now - sent > bounds.gathering) {
+            LOG_WARN(TARGET, "Stopped gathering topology after {} s of answers; the averages are of those alone",
+                     std::chrono::duration_cast<std::chrono::seconds>(bounds.gathering).count());
+            break;
+        }
+    }
+    return collected;
+}
+
 Result<> topology(std::string_view target, const cli::ArgMatches& args) {
     auto vorn = TRY(vorn::get_vorn(args));
     progress::Spinner spinner("Gathering topology...");
     const vorn::Address address = TRY(topology_address(vorn, target));
-    TRY(vorn.ucast_rpc(address,
-                       {DataType::CFunc{vorn::CFUNC_VM_STAT}, DataType::Int{vorn::VMSTAT_NEIGHBORS}}));
-
-    // The quiet time counts from the request's send, so a slow route
-    // discovery does not end the gathering before the node could answer.
-    std::vector<uint8_t> collected;
-    auto last_answer = vorn.clock().now();
-    do {
-        auto heard = vorn.rx_rpc();
-        if (!heard || !*heard) continue;
-        if (const auto bytes = neighbour_bytes(**heard)) {
-            last_answer = vorn.clock().now();
-            collected.insert(collected.end(), bytes->begin(), bytes->end());
-        }
-    } while (vorn.clock().now() - last_answer <= TOPOLOGY_QUIET);
+    const std::vector<uint8_t> collected = TRY(gather_neighbours(vorn, address));
     spinner.set_message("Done");
     spinner.finish();
     LOG_DEBUG(TARGET, "Got: [{}]", fmt::join(collected, ", "));

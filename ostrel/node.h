@@ -7,12 +7,14 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ostrel/args.h"
 #include "ostrel/error.h"
@@ -59,6 +61,18 @@ EnergyWeights energy_weights(std::span<const EnergySample> samples, uint32_t cut
 double energy_divisor(const EnergyWeights& weights);
 // {"channel_00_clear_pct": …, …, "channel_15_clear_pct": …}
 nlohmann::json clear_percentages(const EnergyWeights& weights);
+
+// Topology: the bounds of the gathering. Answers that keep coming (a node
+// that repeats itself) end it at either bound, with a warning record.
+struct TopologyBounds {
+    std::chrono::nanoseconds gathering = std::chrono::seconds(60);  // after the request is sent
+    size_t answers = 4096;
+};
+
+// Sends the neighbour request to `address` and gathers the neighbour bytes
+// of every answer until they stop for more than 2 s, or a bound is reached.
+Result<std::vector<uint8_t>> gather_neighbours(vorn::Vorn& vorn, const vorn::Address& address,
+                                               const TopologyBounds& bounds = {});
 
 // Topology: the collected 5-byte neighbour records (address, two values)
 // as each address's mean value, truncated; bytes that end in a record cut

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,25 +33,35 @@ TEST(FindTargets, ReadingRulesForValuesAndStandardInput) {
         std::vector<std::string> values;
         std::string input;
         std::vector<Address> targets;
+        std::vector<std::string> unusable;  // what a move refuses
     };
+    const std::string no_line = "\"-\" read no line of targets from standard input";
     const std::vector<Case> cases = {
-        {"either case, duplicates vanish", {"0A1B2C", "0a1b2c"}, "", {NODE_A}},
-        {"sorted by bytes", {"5de2c8", "0a1b2d", "0a1b2c"}, "", {NODE_A, NODE_B, BRIDGE}},
-        {"no addresses at all", {"bridge", "12345", "0a1b2cff"}, "", {}},
-        {"a listed line", {"-"}, "[0a1b2c, '5de2c8']\n", {NODE_A, BRIDGE}},
-        {"quotes and blanks around pieces", {"-"}, " \"0a1b2d\" ,\t0a1b2c \r\n", {NODE_A, NODE_B}},
-        {"a blank inside the bracket stays", {"-"}, "[ 0a1b2c ]\n", {}},
-        {"each dash reads the next line", {"-", "-"}, "0a1b2c\n0a1b2d\n", {NODE_A, NODE_B}},
-        {"the end of input adds nothing", {"-", "0a1b2d"}, "", {NODE_B}},
-        {"a last line without its end", {"-"}, "0a1b2c", {NODE_A}},
-        {"text that is not UTF-8", {"-"}, "0a1b2c,\xff\n", {}},
+        {"either case, duplicates vanish", {"0A1B2C", "0a1b2c"}, "", {NODE_A}, {}},
+        {"sorted by bytes", {"5de2c8", "0a1b2d", "0a1b2c"}, "", {NODE_A, NODE_B, BRIDGE}, {}},
+        {"no addresses at all",
+         {"bridge", "12345", "0a1b2cff"},
+         "",
+         {},
+         {"\"bridge\" is not a node address", "\"12345\" is not a node address",
+          "\"0a1b2cff\" is not a node address"}},
+        {"a listed line", {"-"}, "[0a1b2c, '5de2c8']\n", {NODE_A, BRIDGE}, {}},
+        {"quotes and blanks around pieces", {"-"}, " \"0a1b2d\" ,\t0a1b2c \r\n", {NODE_A, NODE_B}, {}},
+        {"a blank inside the bracket stays", {"-"}, "[ 0a1b2c ]\n", {}, {"\" 0a1b2c \" is not a node address"}},
+        {"each dash reads the next line", {"-", "-"}, "0a1b2c\n0a1b2d\n", {NODE_A, NODE_B}, {}},
+        {"the end of input adds nothing", {"-", "0a1b2d"}, "", {NODE_B}, {no_line}},
+        {"a last line without its end", {"-"}, "0a1b2c", {NODE_A}, {}},
+        {"text that is not UTF-8", {"-"}, "0a1b2c,\xff\n", {}, {no_line}},
+        {"an empty piece", {"-"}, "0a1b2c,\n", {NODE_A}, {"\"\" is not a node address"}},
     };
     for (const auto& c : cases) {
         std::FILE* input = std::tmpfile();
         ASSERT_NE(input, nullptr);
         std::fputs(c.input.c_str(), input);
         std::rewind(input);
-        EXPECT_EQ(ostrel::find::read_targets(c.values, input), c.targets) << c.name;
+        const auto read = ostrel::find::read_targets(c.values, input);
+        EXPECT_EQ(read.addresses, c.targets) << c.name;
+        EXPECT_EQ(read.unusable, c.unusable) << c.name;
         std::fclose(input);
     }
 }
@@ -70,7 +81,7 @@ TEST(FindTargets, OnePingCarriesTheFixedTargetAndAtMost76More) {
 
 // ---- the destination ----
 
-TEST(MoveDestination, AnEncryptedDestinationNeedsASixteenByteKey) {
+TEST(MoveDestination, AKeyMustSuitTheEncryptionAndFitTheOnePacketThatWritesIt) {
     struct Case {
         bool encryption;
         std::string key;
@@ -84,6 +95,10 @@ TEST(MoveDestination, AnEncryptedDestinationNeedsASixteenByteKey) {
         {true, "0123456789abcdef0", false},
         {false, "", true},
         {false, "short", true},
+        {false, std::string(150, 'k'), true},
+        // Too long for the one packet that writes it, with encryption off as well.
+        {false, std::string(256, 'k'), false},
+        {false, std::string(230, 'k'), false},
     };
     for (const auto& c : cases) {
         Network n = Network::new_named("dest");
@@ -92,7 +107,11 @@ TEST(MoveDestination, AnEncryptedDestinationNeedsASixteenByteKey) {
         const auto checked = ostrel::find::check_destination(n);
         EXPECT_EQ(checked.has_value(), c.ok) << c.key;
         if (!checked) {
-            EXPECT_NE(checked.error().message().find("Network dest has encryption on"), std::string::npos);
+            const std::string why = c.encryption ? "Network dest has encryption on"
+                                                 : fmt::format("Network dest has a key of {} bytes once "
+                                                               "unescaped, too long to write to a node in one packet",
+                                                               c.key.size());
+            EXPECT_NE(checked.error().message().find(why), std::string::npos) << checked.error().message();
             EXPECT_EQ(checked.error().message().find(c.key.empty() ? "\x01" : c.key), std::string::npos);
         }
     }
@@ -225,15 +244,41 @@ TEST(MoveHelper, AReadBackThatDiffersEndsTheMoveWhereItFailed) {
     }
 }
 
-TEST(MoveHelper, ANodeThatAnswersNoReadEndsAfterTheFirstWrite) {
-    Fixture f;
-    NvNode node;
-    node.answers_reads = false;
-    node.attach(f);
-    const auto report = ostrel::find::move_helper(*f.vorn, "0a0b0c", destination(false, "", false, false));
-    ASSERT_FALSE(report);
-    EXPECT_EQ(report.error().message(), "no response");
-    EXPECT_EQ(node.writes, (std::vector<int>{4}));
+// A node that goes silent mid-move holds what was written and takes it up
+// at its next reboot: the error says the move was partial and what went out.
+TEST(MoveHelper, ANodeThatStopsAnsweringEndsAPartialMove) {
+    struct Case {
+        int reads_answered;
+        std::string message;
+        std::vector<int> writes;
+    };
+    const std::string partial = "Partial move of 0a0b0c!  Written before the failure: ";
+    const std::vector<Case> cases = {
+        {0, partial + "channel 9.", {4}},
+        {2, partial + "channel 9, network ID 0xbeef, crypto key.", {4, 3, 51}},
+        {4, partial + "channel 9, network ID 0xbeef, crypto key, encryption type 0, CRC flags 1024.",
+         {4, 3, 51, 50, 11}},
+    };
+    for (const auto& c : cases) {
+        Fixture f;
+        NvNode node;
+        node.attach(f);
+        auto reads = std::make_shared<int>(0);
+        auto answer = f.link->responder;
+        f.link->responder = [&node, answer, reads, limit = c.reads_answered](ScriptedLink& link,
+                                                                              const v2::Packet& p) {
+            const auto* dm = p.record<v2::RpcDirectedMulticastPacket>();
+            if (dm && dm->args[0] == cfunc(42) && ++*reads > limit) node.answers_reads = false;
+            answer(link, p);
+        };
+        const auto report =
+            ostrel::find::move_helper(*f.vorn, "0a0b0c", destination(false, "", false, true));
+        ASSERT_FALSE(report);
+        EXPECT_EQ(report.error().message(), c.message);
+        EXPECT_EQ(report.error().causes(), std::vector<std::string>{"no response"});
+        EXPECT_EQ(node.writes, c.writes);
+        EXPECT_EQ(node.reboots, 0);
+    }
 }
 
 // ---- the search ----
@@ -343,17 +388,22 @@ TEST(FindSearch, TheBridgeIsNeverFoundSoATargetThatIsTheBridgeSearchesEveryChann
     EXPECT_EQ(air.events.size(), 2u + 16 * 3);
 }
 
-TEST(FindSearch, FailuresEndTheSearch) {
-    // A found node whose network id is not an Int ends it with no reboot.
+// Whatever ends the search after the wildcard step, the bridge is still
+// rebooted back onto its own network, and the error names what was found.
+TEST(FindSearch, FailuresStillRebootTheBridgeAndNameTheNodesFound) {
+    // A found node whose network id is not an Int.
     {
         Fixture f;
         Air air;
-        air.nodes[NODE_A].on = {{9, DataType::str("hi")}};
+        air.nodes[NODE_A].on = {{4, integer(0x1111)}};
+        air.nodes[NODE_B].on = {{9, DataType::str("hi")}};
         air.attach(f);
         const auto found = run_search(f, {});
         ASSERT_FALSE(found);
         EXPECT_EQ(found.error().message(), "DataType conversion: Could not convert Str([104, 105]) to u16");
-        EXPECT_EQ(air.events.back(), "ping on 9 ttl 5");
+        EXPECT_EQ(found.error().causes(),
+                  std::vector<std::string>{"Already found: 0a1b2c on channel 4, network ID 0x1111"});
+        EXPECT_EQ(air.events, air.channel_events({4, 9}, 5));
     }
     // A bridge that does not answer the wildcard step is still rebooted, and
     // the search fails rather than report no nodes.
@@ -370,6 +420,32 @@ TEST(FindSearch, FailuresEndTheSearch) {
         expected.insert(expected.end(), retries, "CFunc(25)(3000)");
         EXPECT_EQ(air.events, expected);
     }
+}
+
+// A Ctrl-C stops the sweep where it is: the channel being heard ends, its
+// nodes are still reported, no further channel is tried, and the bridge is
+// rebooted.
+TEST(FindSearch, AnInterruptStopsTheSweepAndRebootsTheBridge) {
+    Fixture f;
+    Air air;
+    air.nodes[NODE_A].on = {{4, integer(0x1111)}};
+    air.nodes[NODE_B].on = {{9, integer(0x2222)}};
+    air.attach(f);
+    auto [sender, receiver] = ostrel::interrupt::make_channel();
+    f.link->on_idle = [&, sent = false](ScriptedLink&) mutable {
+        if (!sent && air.events.size() == 4) sender.send();
+        sent = sent || air.events.size() == 4;
+    };
+    ostrel::progress::ProgressBar bar(16, ostrel::progress::COUNT_BAR, ostrel::progress::Target::hidden());
+    ostrel::find::Search plan;
+    plan.ttl = 5;
+    plan.interrupts = &receiver;
+    const auto found = ostrel::find::search(*f.vorn, plan, bar);
+    ASSERT_FALSE(found);
+    EXPECT_EQ(found.error().message(), "Interrupted");
+    EXPECT_EQ(found.error().causes(),
+              std::vector<std::string>{"Already found: 0a1b2c on channel 4, network ID 0x1111"});
+    EXPECT_EQ(air.events, air.channel_events({4}, 5));
 }
 
 }  // namespace
