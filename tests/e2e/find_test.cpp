@@ -1,17 +1,22 @@
 // `find` against the simulated mesh: the built binary where the search ends
-// early or fails, one run in real time over three channels, and the whole
-// sweep of 16 channels in-process with short waits. Also the destination
-// key of a move, which no log record may show.
+// early, fails or is interrupted, runs in real time over three channels and
+// over all 16 with several nodes on one channel, and the whole sweep of 16
+// channels in-process with short waits. Also the destination key of a move,
+// which no log record may show.
 #include "ostrel/find.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "e2e/child.h"
 #include "e2e/harness.h"
 #include "e2e/mesh_helpers.h"
 
@@ -140,8 +145,25 @@ TEST(Find, RefusalsBeforeTheBridgeIsTouched) {
         std::vector<std::string> args;
         std::string err;
     };
+    auto long_key = destination("longkey");
+    long_key.encryption = false;
+    long_key.encryption_key = std::string(300, 'k');
+    plant_network(h, long_key);
     const std::vector<Case> cases = {
         {{"find", too_many}, "Error: Too many targets: 77 given, but one ping carries at most 76\n"},
+        // A mistyped target would leave no target at all: every node in range.
+        {{"find", "zz", "--move", "default"},
+         "Error: Unusable target: \"zz\" is not a node address; with --move every target must be a node "
+         "address, so nothing was sent\n"},
+        {{"find", "0a1b2c,", "-m", "default"},
+         "Error: Unusable target: \"\" is not a node address; with --move every target must be a node "
+         "address, so nothing was sent\n"},
+        {{"find", "-", "--move", "default"},
+         "Error: Unusable target: \"-\" read no line of targets from standard input; with --move every target "
+         "must be a node address, so nothing was sent\n"},
+        {{"find", "--move", "longkey"},
+         "Error: Network longkey has a key of 300 bytes once unescaped, too long to write to a node in one "
+         "packet; no node is moved there\n"},
         {{"find", "-m", "nowhere"},
          "Error: Unable to read network from config\n\nCaused by:\n    0: database error\n    1: Query "
          "returned no "
@@ -152,7 +174,7 @@ TEST(Find, RefusalsBeforeTheBridgeIsTouched) {
          "moved there\n"},
     };
     for (const auto& c : cases) {
-        const auto r = h.run(c.args);
+        const auto r = h.run(c.args, {"OSTREL_LOG=off"});
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err, c.err);
@@ -214,6 +236,169 @@ TEST(FindTiming, ThreeChannelsInRealTime) {
     EXPECT_LT(calls[4] - pings[5], 2.0);  // channel 1 ends with the last target
 }
 
+// ---- several nodes on one channel ----
+
+constexpr Address NODE_C{0x0A, 0x1B, 0x2E};
+constexpr Address NODE_D{0x0A, 0x1B, 0x2F};
+constexpr Address NODE_E{0x0A, 0x1B, 0x30};
+
+vornsim::NodeConfig node_at(const Address& address, std::uint8_t channel, std::uint16_t net_id = HOME_NET_ID) {
+    vornsim::NodeConfig c;
+    c.address = address;
+    c.channel = channel;
+    c.net_id = net_id;
+    return c;
+}
+
+const std::string MOVED = R"({"device.feature-bits":"0x0100","net.channel":9,"net.network-id":"0xbeef",)"
+                          R"("security.enable-encryption":"AES-128"})";
+
+// The result holds exactly these nodes, each moved, and each node now lives
+// on the destination's channel and network id.
+void expect_all_moved(e2e::SimHarness& h, const std::string& out, const std::vector<Address>& nodes) {
+    const auto result = nlohmann::json::parse(out);
+    EXPECT_EQ(result.size(), nodes.size()) << out;
+    for (const Address& a : nodes) {
+        EXPECT_EQ(result.value(vornsim::address_hex(a), nlohmann::json()).dump(), MOVED) << out;
+        const auto node = after_reboot(h, a);
+        EXPECT_EQ(node.channel, 9) << vornsim::address_hex(a);
+        EXPECT_EQ(node.net_id, 0xBEEF) << vornsim::address_hex(a);
+    }
+}
+
+// Nodes that answer one ping together are each moved: their answers are
+// heard out before the first move's calls, which would read them away. With
+// explicit targets the search ends on the channel where the last one is.
+TEST(FindTiming, EveryNodeThatAnswersOnAChannelWithTargetsIsMoved) {
+    struct Case {
+        std::vector<vornsim::NodeConfig> extra;
+        std::string targets;
+        std::vector<Address> moved;
+    };
+    const std::vector<Case> cases = {
+        {{}, "0a1b2c,0a1b2d", {NODE_A, NODE_B}},
+        {{node_at(NODE_C, 4, 0x0042)}, "0a1b2e,0a1b2c,0a1b2d", {NODE_A, NODE_B, NODE_C}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.targets);
+        auto options = quick();
+        options.sim.nodes = vornsim::default_nodes();
+        options.sim.nodes.insert(options.sim.nodes.end(), c.extra.begin(), c.extra.end());
+        e2e::SimHarness h(options);
+        plant_network(h, destination());
+        const auto r = h.run({"find", "--move", "dest", c.targets});
+        ASSERT_EQ(r.status, 0) << r.err;
+        expect_all_moved(h, r.out, c.moved);
+        const auto tuned = steps(h);
+        ASSERT_FALSE(tuned.empty());
+        EXPECT_EQ(tuned.back().what, "CFunc(25)(3000)");
+        EXPECT_EQ(std::ranges::count_if(tuned, [](const Step& s) { return s.what.starts_with("CFunc(23)"); }), 1);
+    }
+}
+
+// Without targets every channel is searched, in real time, and every node
+// on it moved: three on channel 4 and two on channel 12.
+TEST(FindTiming, EveryNodeOnEveryChannelIsMovedInAWholeSweep) {
+    auto options = quick();
+    options.sim.nodes = vornsim::default_nodes();
+    options.sim.nodes.push_back(node_at(NODE_C, 4, 0x0042));
+    options.sim.nodes.push_back(node_at(NODE_D, 12, 0x0043));
+    options.sim.nodes.push_back(node_at(NODE_E, 12, 0x0044));
+    e2e::SimHarness h(options);
+    plant_network(h, destination());
+    e2e::ProcessOptions run;
+    run.timeout = 300s;
+    const auto r = h.run({"find", "--move", "dest"}, {}, run);
+    ASSERT_EQ(r.status, 0) << r.err;
+    expect_all_moved(h, r.out, {NODE_A, NODE_B, NODE_C, NODE_D, NODE_E});
+    EXPECT_EQ(after_reboot(h, BRIDGE).net_id, HOME_NET_ID);
+}
+
+// A move that fails part-way ends the search, yet the bridge is rebooted
+// onto its own network, and the error names the nodes moved before.
+TEST(Find, AFailedMoveStillRebootsTheBridgeAndNamesTheMovesDone) {
+    struct Case {
+        const char* name;
+        std::function<void(vornsim::NodeConfig&)> fault;  // of 0a1b2d
+        std::string err;
+    };
+    const std::string moved_a =
+        "Already moved: 0a1b2c to network \"dest\" (channel 9, network ID 0xbeef)\n";
+    const std::vector<Case> cases = {
+        {"keeps its channel",
+         [](vornsim::NodeConfig& n) { n.fixed_nv = {4}; },
+         "Error: Partial move of 0a1b2d!  Failed to set channel, expected Int(9), read: Int(4).\n\nCaused "
+         "by:\n    " +
+             moved_a},
+        // Two pings and the channel's write answered, then nothing.
+        {"goes silent",
+         [](vornsim::NodeConfig& n) { n.calls_before_silence = 3; },
+         "Error: Partial move of 0a1b2d!  Written before the failure: channel 9.\n\nCaused by:\n    0: no "
+         "response\n    1: " +
+             moved_a},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto options = quick();
+        options.sim.nodes = vornsim::default_nodes();
+        c.fault(options.sim.nodes[2]);
+        e2e::SimHarness h(options);
+        plant_network(h, destination());
+        const auto r = h.run({"find", "--move", "dest", "0a1b2c,0a1b2d"});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(after_reboot(h, BRIDGE).net_id, HOME_NET_ID);
+        EXPECT_EQ(after_reboot(h, NODE_A).channel, 9);
+        EXPECT_EQ(h.sim().node(NODE_B)->reboots, 0u);
+    }
+}
+
+// Ctrl-C during the sweep: the bridge is rebooted and the nodes found are
+// named; a second Ctrl-C, while the bridge's reboot goes unanswered, ends
+// the command at once.
+TEST(FindInterrupt, CtrlCRebootsTheBridgeAndASecondOneEndsAtOnce) {
+    const auto heard_all = [](const std::string&, const std::string& err) {
+        std::size_t n = 0;
+        for (auto at = err.find("HEARD RESPONSE"); at != std::string::npos; at = err.find("HEARD RESPONSE", at + 1))
+            ++n;
+        return n >= 4;
+    };
+    {
+        e2e::SimHarness h(quick());
+        auto child = e2e::spawn_ostrel(h, {"find"}, {"OSTREL_LOG=ostrel::find=debug"});
+        ASSERT_TRUE(child->wait_for(heard_all, 20s)) << child->err();
+        child->signal(SIGINT);
+        const auto r = child->finish();
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_TRUE(r.err.ends_with("Error: Interrupted\n\nCaused by:\n"
+                                    "    0: Already found: 0a1b2c on channel 4, network ID 0x1c2c\n"
+                                    "    1: Already found: 0a1b2d on channel 4, network ID 0x1c2c\n"))
+            << r.err;
+        EXPECT_EQ(steps(h).back().what, "CFunc(25)(3000)");
+        EXPECT_EQ(after_reboot(h, BRIDGE).net_id, HOME_NET_ID);
+    }
+    {
+        auto options = quick();
+        options.cb_timeout = 10;
+        e2e::SimHarness h(options);
+        auto child = e2e::spawn_ostrel(h, {"find"}, {"OSTREL_LOG=ostrel::find=debug"});
+        ASSERT_TRUE(child->wait_for(heard_all, 20s)) << child->err();
+        h.sim().update_node(BRIDGE, [](vornsim::Node& n) { n.config.silent = true; });
+        child->signal(SIGINT);
+        ASSERT_TRUE(child->wait_for(
+            [](const std::string&, const std::string& err) { return err.find("Got interrupt") != std::string::npos; },
+            20s));
+        const auto second = std::chrono::steady_clock::now();
+        child->signal(SIGINT);
+        const auto r = child->finish();
+        EXPECT_EQ(r.signal, SIGINT) << r.err;
+        EXPECT_LT(std::chrono::steady_clock::now() - second, 8s);
+        EXPECT_EQ(r.err.find("Error:"), std::string::npos) << r.err;
+    }
+}
+
 // ---- the whole sweep, in-process with short waits ----
 
 ostrel::cli::ArgMatches connection_args(e2e::SimHarness& h) {
@@ -231,7 +416,7 @@ TEST(FindSweep, EveryChannelInOrderFindsAndMovesNodesSpreadOverThem) {
         auto nodes = vornsim::default_nodes();
         nodes[1].channel = 15;
         nodes[1].net_id = 0x1111;
-        nodes[2].channel = 7;
+        nodes[2].channel = 4;  // answers together with 0a1b2e
         vornsim::NodeConfig c;
         c.address = {0x0A, 0x1B, 0x2E};
         c.channel = 4;

@@ -30,6 +30,8 @@ constexpr const char* kUsage = R"(usage: vornsim (--pty | --tcp PORT) [options]
   --net-id N            network id of every node (default 0x1C2C)
   --silent ADDR         that node hears but never answers (repeat)
   --late MS             every answer MS milliseconds late
+  --repeat-neighbours N each mesh node sends its first neighbour answer N more times
+  --repeat-every MS     ... one every MS milliseconds (default 1000)
   --user NAME           proxy user name (default vorn)
   --password TEXT       proxy password (default simulated)
   --algorithm NAME      proxy digest algorithm (MD5, SHA-256, SHA-512-256, ...-sess)
@@ -129,6 +131,8 @@ int main(int argc, char** argv) {
     std::optional<unsigned long> channel;
     std::optional<unsigned long> net_id;
     unsigned long late_ms = 0;
+    unsigned long neighbour_repeats = 0;
+    unsigned long repeat_every_ms = 1000;
 
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
@@ -185,7 +189,8 @@ int main(int argc, char** argv) {
             } else {
                 (arg == "--node" ? nodes : silent).push_back(*a);
             }
-        } else if (arg == "--channel" || arg == "--net-id" || arg == "--late") {
+        } else if (arg == "--channel" || arg == "--net-id" || arg == "--late" || arg == "--repeat-neighbours" ||
+                   arg == "--repeat-every") {
             auto v = value();
             if (!v || !parse_number(*v, n)) {
                 return fail(std::string(arg) + " needs a number");
@@ -194,6 +199,10 @@ int main(int argc, char** argv) {
                 channel = n;
             } else if (arg == "--net-id") {
                 net_id = n;
+            } else if (arg == "--repeat-neighbours") {
+                neighbour_repeats = n;
+            } else if (arg == "--repeat-every") {
+                repeat_every_ms = n;
             } else {
                 late_ms = n;
             }
@@ -240,6 +249,10 @@ int main(int argc, char** argv) {
             node.net_id = static_cast<std::uint16_t>(*net_id);
         }
         node.silent = std::find(silent.begin(), silent.end(), node.address) != silent.end();
+        if (&node != &config.nodes.front()) {
+            node.neighbour_repeats = static_cast<std::uint32_t>(neighbour_repeats);
+            node.neighbour_repeat_every = std::chrono::milliseconds(repeat_every_ms);
+        }
     }
     config.faults.late = std::chrono::milliseconds(late_ms);
 

@@ -148,6 +148,10 @@ void Mesh::handle(const Packet& p, Clock::time_point now) {
         if (node->config.silent || (node != &bridge() && !node->rx_enabled) || now < node->down_until) {
             continue;
         }
+        if (auto& left = node->config.calls_before_silence; left && (*left)-- == 0) {
+            node->config.silent = true;
+            continue;
+        }
         run_rpc(Call{node, p.origin, now}, p.args);
     }
 }
@@ -320,6 +324,12 @@ Value Mesh::vm_stat(const Call& call, std::span<const Value> args) {
                 tell_vmstat(call, code, 0, Value::str(Bytes(records.begin() + at, records.begin() + at + n)));
                 at += n;
             } while (at < records.size());
+            const Bytes first(records.begin(), records.begin() + std::min(kChunk, records.size()));
+            Call again = call;
+            for (std::uint32_t i = 0; i < node.config.neighbour_repeats; ++i) {
+                again.now += node.config.neighbour_repeat_every;
+                tell_vmstat(again, code, 0, Value::str(first));
+            }
             break;
         }
         default:

@@ -88,6 +88,12 @@ struct NodeConfig {
     bool silent = false;                       // hears, but never answers
     std::chrono::milliseconds answer_delay{0};  // every answer this late
     std::vector<std::uint8_t> fixed_nv;         // NV parameters whose writes the node ignores
+    // Goes silent for good after answering this many calls (none: never).
+    std::optional<std::uint32_t> calls_before_silence;
+    // After its neighbour list, sends its first neighbour answer again this
+    // many times, one every neighbour_repeat_every (a node stuck repeating).
+    std::uint32_t neighbour_repeats = 0;
+    std::chrono::milliseconds neighbour_repeat_every{1000};
     UploadFaults upload;
 };
 
