@@ -140,6 +140,26 @@ TEST(NodeTopology, ASlowRouteDiscoveryDoesNotCutTheGatheringShort) {
     EXPECT_NE(r.err.find("Got: [93, 226, 200, 255, 180, 10, 27, 45, 120, 180]"), std::string::npos) << r.err;
 }
 
+// A node that keeps repeating its neighbour answer would hold the gathering
+// for ever: it stops at 4096 answers, with a warning, and prints the
+// averages of what came.
+TEST(NodeTopology, ANodeThatKeepsAnsweringIsCutOffAtTheAnswerBound) {
+    auto options = quick();
+    options.sim.nodes = vornsim::default_nodes();
+    options.sim.nodes[1].neighbour_repeats = 5000;
+    options.sim.nodes[1].neighbour_repeat_every = 1ms;
+    e2e::SimHarness h(options);
+    e2e::ProcessOptions run;
+    run.timeout = 120s;
+    const auto r = h.run({"node", "0a1b2c", "topology"}, {"OSTREL_LOG=warn"}, run);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, R"({"0a1b2d":150,"5de2c8":217})"
+                     "\n");
+    EXPECT_NE(r.err.find("Stopped gathering topology after 4096 answers; the averages are of those alone"),
+              std::string::npos)
+        << r.err;
+}
+
 // ---- move ----
 
 TEST(NodeMove, MovesTheNodeOntoTheDestinationsSettings) {
@@ -182,12 +202,21 @@ TEST(NodeMove, FailuresAndWhatTheyLeaveWritten) {
     auto options = quick();
     options.sim.nodes = with_silent(NODE_B);
     options.sim.nodes[1].fixed_nv = {4};  // 0a1b2c keeps its channel
+    vornsim::NodeConfig fading;            // 0a1b2e answers the probe and one write, then nothing
+    fading.address = {0x0A, 0x1B, 0x2E};
+    fading.calls_before_silence = 2;
+    options.sim.nodes.push_back(fading);
     e2e::SimHarness h(options);
     plant_network(h, destination());
     auto bad_key = destination();
     bad_key.name = "badkey";
     bad_key.encryption_key = "fifteen bytes!!";
     plant_network(h, bad_key);
+    auto long_key = destination();
+    long_key.name = "longkey";
+    long_key.encryption = false;
+    long_key.encryption_key = std::string(240, 'k');
+    plant_network(h, long_key);
     struct Case {
         std::vector<std::string> args;
         std::string err;
@@ -204,9 +233,18 @@ TEST(NodeMove, FailuresAndWhatTheyLeaveWritten) {
          "node is "
          "moved there\n",
          {}},
+        // Too long to write in one packet, even with encryption off.
+        {{"node", "0a1b2c", "move", "longkey"},
+         "Error: Network longkey has a key of 240 bytes once unescaped, too long to write to a node in one "
+         "packet; no node is moved there\n",
+         {}},
         {{"node", "0a1b2d", "move", "dest"},
          "Error: Unable to talk to target node.\n\nCaused by:\n    no response\n",
          {"vmStat 10"}},
+        {{"node", "0a1b2e", "move", "dest"},
+         "Error: Partial move of 0a1b2e!  Written before the failure: channel 9.\n\nCaused by:\n    no "
+         "response\n",
+         {"vmStat 10", "save 4", "read 4"}},
         {{"node", "0a1b2c", "move", "dest"},
          "Error: Partial move of 0a1b2c!  Failed to set channel, expected Int(9), read: Int(4).\n",
          {"vmStat 10", "save 4", "read 4"}},
@@ -217,7 +255,7 @@ TEST(NodeMove, FailuresAndWhatTheyLeaveWritten) {
         EXPECT_EQ(r.status, 1) << c.args[3];
         EXPECT_EQ(r.out, "") << c.args[3];
         EXPECT_EQ(r.err, c.err) << c.args[3];
-        EXPECT_EQ(calls_to(h, c.args[1] == "0a1b2c" ? NODE_A : NODE_B, before), c.calls) << c.args[3];
+        EXPECT_EQ(calls_to(h, *vornsim::parse_address(c.args[1]), before), c.calls) << c.args[3];
     }
     std::this_thread::sleep_for(3500ms);
     EXPECT_EQ(h.sim().node(NODE_A)->reboots, 0u);

@@ -1,6 +1,8 @@
 // The arithmetic of the energy scan and of the topology: tables of cases.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <limits>
 #include <map>
@@ -8,11 +10,14 @@
 #include <vector>
 
 #include "ostrel/node.h"
+#include "vorn2proto/log_capture.h"
+#include "vorn_fixture.h"
 
 namespace {
 
 using ostrel::node::EnergySample;
 using ostrel::node::EnergyWeights;
+using vorn2proto::log::Level;
 
 EnergySample all(uint8_t reading) {
     EnergySample s;
@@ -117,6 +122,46 @@ TEST(Topology, NeighbourValuesAverageByAddressTruncated) {
     const auto bad = ostrel::node::neighbour_means(cut_short);
     ASSERT_FALSE(bad);
     EXPECT_NE(bad.error().message().find("6 bytes"), std::string::npos) << bad.error().message();
+}
+
+// A node that keeps sending its neighbour list holds the gathering only up
+// to its bounds: then it stops with a warning and keeps what it collected.
+TEST(Topology, GatheringStopsAtItsBoundsWhileANodeKeepsAnswering) {
+    using namespace vorn_fixture;
+    struct Case {
+        const char* name;
+        std::chrono::milliseconds every;  // between answers
+        ostrel::node::TopologyBounds bounds;
+        size_t fewest, most;  // answers gathered
+        std::string warning;
+    };
+    const std::vector<Case> cases = {
+        {"answer count", 0ms, {.answers = 10}, 10, 10,
+         "Stopped gathering topology after 10 answers; the averages are of those alone"},
+        {"gathering time", 1000ms, {}, 59, 61,
+         "Stopped gathering topology after 60 s of answers; the averages are of those alone"},
+    };
+    for (const auto& c : cases) {
+        vorn2proto::testing::LogCapture log;
+        Fixture f;
+        f.vorn->routes[NODE] = NODE;
+        auto last = f.clock.now();
+        f.link->on_idle = [&](ScriptedLink& link) {
+            if (f.clock.now() - last < c.every) return;
+            last = f.clock.now();
+            link.deliver(rpc_unicast(NODE, OWN, tell_vmstat(12, bytes({0x0A, 0x1B, 0x2C, 80, 64}))));
+        };
+        const auto collected = ostrel::node::gather_neighbours(*f.vorn, NODE, c.bounds);
+        ASSERT_TRUE(collected) << c.name;
+        EXPECT_GE(collected->size(), 5 * c.fewest) << c.name;
+        EXPECT_LE(collected->size(), 5 * c.most) << c.name;
+        EXPECT_EQ(ostrel::node::neighbour_means(*collected)->at("0a1b2c"), 72u) << c.name;
+        const auto& records = log.records();
+        const auto warned = std::ranges::find_if(records, [](const auto& r) { return r.level == Level::Warn; });
+        ASSERT_NE(warned, records.end()) << c.name;
+        EXPECT_EQ(warned->target, "ostrel::node");
+        EXPECT_EQ(warned->message, c.warning);
+    }
 }
 
 }  // namespace
