@@ -38,6 +38,7 @@ class Playback final : public reset::ModulePort {
     std::expected<void, serial::IoError> write_all(std::span<const uint8_t>) override { return {}; }
     std::expected<void, serial::IoError> flush() override { return {}; }
     std::expected<void, serial::PortError> discard_buffers() override { return {}; }
+    std::expected<void, serial::IoError> discard_input() override { return {}; }
 
   private:
     std::span<const uint8_t> rest_;

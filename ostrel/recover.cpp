@@ -39,6 +39,9 @@ constexpr std::string_view CONTEXT_WAIT = "Unable to wait in bootloader";
 constexpr std::string_view CONTEXT_ID = "Unable to read device ID via bootloader";
 
 constexpr reset::PortSettings RESET_PORT{.baud = 38400, .timeout = 0ms};
+// The pause between two looks at Ctrl-C and the clock while `wait` waits:
+// short enough that Ctrl-C ends it at once, long enough not to spin a core.
+constexpr auto WAIT_TURN = 20ms;
 
 // ---- what the maintenance commands differ in ----
 
@@ -139,9 +142,7 @@ Result<> enter(const Module& m, const Platform& platform) {
 
 std::expected<void, arm::Error> mg_maintenance(const Module& m, const Maintenance& what,
                                                const Platform& platform) {
-    auto port = TRY(
-        reset::map_error(platform.open_port(m.device, arm::PORT_SETTINGS),
-                         [](vorn2proto::serial::PortError e) { return arm::Error(arm::Error::Serial{e}); }));
+    auto port = TRY(arm::open_serial(m.device, platform));
     TRY(arm::reset_into_bootloader(*port, m.wait, platform));
     TRY(arm::expect(*port, arm::bytes_of(what.mg_command), arm::bytes_of(arm::OK), arm::COMMAND_TIMEOUT));
     TRY(arm::expect(*port, arm::bytes_of(arm::CMD_BOOT), arm::bytes_of(arm::OK), arm::COMMAND_TIMEOUT));
@@ -237,22 +238,24 @@ Result<> wait_command(const cli::ArgMatches& args, const Platform& platform) {
     auto interrupts = TRY(interrupt::install_interrupt_handler());
     const interrupt::WaitTimer timer(*platform.clock, timeout);
     progress::Spinner spinner;
-    while (!interrupt::ends_wait(interrupt::poll_interrupt(interrupts, TARGET)) && !timer.timed_out()) {
-    }
+    while (!interrupt::ends_wait(interrupt::poll_interrupt(interrupts, TARGET)) && !timer.timed_out())
+        platform.clock->sleep(WAIT_TURN);
     spinner.finish();
     return {};
 }
 
-std::expected<std::array<uint8_t, 8>, arm::Error> read_unique_id(const Module& m, bool skip_enter,
-                                                                 const Platform& platform) {
-    auto port = TRY(
-        reset::map_error(platform.open_port(m.device, arm::PORT_SETTINGS),
-                         [](vorn2proto::serial::PortError e) { return arm::Error(arm::Error::Serial{e}); }));
+Result<std::array<uint8_t, 8>> read_unique_id(const Module& m, bool skip_enter, const Platform& platform) {
+    auto port = TRY(arm::open_serial(m.device, platform));
     if (!skip_enter) TRY(arm::reset_into_bootloader(*port, m.wait, platform));
     auto command = std::vector<uint8_t>(arm::CMD_GET_UNIQUE_ID.begin(), arm::CMD_GET_UNIQUE_ID.end());
     command.push_back(0);
     // A reply that does not come whole is an error, not an id of zeros.
     const auto reply = TRY(arm::comm_whole(*port, command, arm::UNIQUE_ID_REPLY, arm::COMMAND_TIMEOUT));
+    // Any bytes pass as an id; the command's own bytes come back only from a
+    // line that echoes what is sent.
+    if (std::ranges::equal(reply, std::span(command).first(reply.size())))
+        return std::unexpected(
+            Error("The reply is the command's own echo: the serial line echoes what is sent"));
     std::array<uint8_t, 8> id{};
     std::copy(reply.begin() + 2, reply.end(), id.begin());
     return id;

@@ -10,6 +10,7 @@
 #include <numeric>
 #include <system_error>
 
+#include "module_values.h"
 #include "vorn2proto/log.h"
 
 namespace ostrel::util {

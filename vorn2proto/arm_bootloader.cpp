@@ -2,13 +2,10 @@
 
 #include <fmt/format.h>
 
+#include "module_values.h"
 #include "vorn2proto/log.h"
 #include "vorn2proto/packet_serial.h"
 #include "vorn2proto/try.h"
-
-#ifndef OSTREL_MG_ENTRY_STRING
-#error "OSTREL_MG_ENTRY_STRING must be defined by the build"
-#endif
 
 namespace vorn2proto::arm_bootloader {
 namespace {
@@ -29,11 +26,8 @@ static_assert(is_entry_shape(ENTRY), "OSTREL_MG_ENTRY_STRING: 24 upper-case ASCI
 
 using Port = reset::ModulePort;
 
-std::expected<std::unique_ptr<Port>, Error> open_port(const std::string& device,
-                                                      const reset::Platform& platform) {
-    return reset::map_error(platform.open_port(device, PORT_SETTINGS),
-                            [](serial::PortError e) { return Error(Error::Serial{e}); });
-}
+Error serial_error(serial::PortError e) { return Error(Error::Serial{std::move(e)}); }
+Error io_error(serial::IoError e) { return Error(Error::Io{std::move(e)}); }
 
 std::expected<void, Error> expect_text(Port& port, std::string_view command, std::string_view reply,
                                        std::optional<std::chrono::milliseconds> timeout) {
@@ -152,10 +146,12 @@ std::expected<void, Error> reset_into_bootloader(Port& port, uint16_t wait, cons
     TRY(reset::map_error(reset::await_bootloader_request(port, wait, platform, TARGET),
                          reset::await_error<Error>));
     // Straight to the port: the access string must not reach a log record.
-    const auto io = [](serial::IoError e) { return Error(Error::Io{std::move(e)}); };
-    TRY(reset::map_error(port.write_all(bytes_of(ENTRY)), io));
-    TRY(reset::map_error(port.flush(), io));
+    TRY(reset::map_error(port.write_all(bytes_of(ENTRY)), io_error));
+    TRY(reset::map_error(port.flush(), io_error));
     platform.clock->sleep(reset::ENTRY_PAUSE);
+    // The entry has no reply: whatever came meanwhile (a line's echo of the
+    // entry, requests sent before it) would be read as the next command's.
+    TRY(reset::map_error(port.discard_input(), io_error));
     return {};
 }
 
@@ -203,9 +199,18 @@ std::expected<void, Error> expect(Port& port, std::span<const uint8_t> command,
     return reset::check_reply<Error>(expected, reply, TARGET);
 }
 
+std::expected<std::unique_ptr<Port>, Error> open_serial(const std::string& device,
+                                                        const reset::Platform& platform) {
+    auto port = TRY(reset::map_error(platform.open_port(device, PORT_SETTINGS), serial_error));
+    // Bytes that waited in the port (an adapter keeps what came before the
+    // open) are no answer to anything this port will send.
+    TRY(reset::map_error(port->discard_input(), io_error));
+    return port;
+}
+
 std::expected<void, Error> enter_bootloader(const std::string& device, uint16_t wait,
                                             const reset::Platform& platform) {
-    auto port = TRY(open_port(device, platform));
+    auto port = TRY(open_serial(device, platform));
     return reset_into_bootloader(*port, wait, platform);
 }
 
@@ -213,7 +218,7 @@ std::expected<void, Error> firmware(const std::string& device, std::span<const u
                                     const reset::Platform& platform) {
     auto bar = TRY(reset::map_error(platform.make_bar(image.size(), "Loading image..."),
                                     [](std::string e) { return Error(Error::TemplateError{std::move(e)}); }));
-    auto port = TRY(open_port(device, platform));
+    auto port = TRY(open_serial(device, platform));
     TRY(reset_into_bootloader(*port, wait, platform));
     TRY(upload(*port, image, *bar));
     bar->set_message("Firmware load complete.");

@@ -95,6 +95,10 @@ std::array<uint8_t, BLOCK_SIZE> xmodem_block(uint8_t number, std::span<const uin
 // "CMD_SET_XFER_SIZE\n" and the length as unsigned 32-bit little-endian.
 std::vector<uint8_t> transfer_size_command(uint32_t length);
 
+// Opens the port with PORT_SETTINGS and discards what waited in it.
+std::expected<std::unique_ptr<reset::ModulePort>, Error> open_serial(
+    const std::string& device, const reset::Platform& platform = reset::Platform::system());
+
 // Opens the port, takes the module into its bootloader, loads the .gbl image
 // and boots it; closes the port before it returns.
 std::expected<void, Error> firmware(const std::string& device, std::span<const uint8_t> image, uint16_t wait,
@@ -105,7 +109,8 @@ std::expected<void, Error> enter_bootloader(const std::string& device, uint16_t 
                                             const reset::Platform& platform = reset::Platform::system());
 
 // Answers the module's request with the entry access string, resetting the
-// module first when it is not asking already.
+// module first when it is not asking already; after the entry's pause the
+// input is discarded, since the entry has no reply.
 std::expected<void, Error> reset_into_bootloader(reset::ModulePort& port, uint16_t wait,
                                                  const reset::Platform& platform = reset::Platform::system());
 

@@ -4,13 +4,10 @@
 
 #include <algorithm>
 
+#include "module_values.h"
 #include "vorn2proto/log.h"
 #include "vorn2proto/packet_serial.h"
 #include "vorn2proto/try.h"
-
-#ifndef OSTREL_ATMEL_COMMAND_MARKER
-#error "OSTREL_ATMEL_COMMAND_MARKER must be defined by the build"
-#endif
 
 namespace vorn2proto::atmel_bootloader {
 namespace {
@@ -211,7 +208,10 @@ std::expected<void, Error> reset_into_bootloader(Port& port, uint16_t wait, cons
 std::expected<std::vector<uint8_t>, Error> comm(Port& port, std::span<const uint8_t> command,
                                                 size_t reply_length, std::chrono::milliseconds timeout) {
     std::vector<uint8_t> reply(reply_length, 0);
-    TRY(reset::map_error(reset::send_command(port, command, timeout, TARGET), reset::send_error<Error>));
+    // The marker is the modules' own value: it stays out of the trace.
+    const std::span marker(reinterpret_cast<const uint8_t*>(MARKER.data()), MARKER.size());
+    TRY(reset::map_error(reset::send_command(port, command, timeout, TARGET, marker),
+                         reset::send_error<Error>));
     if (auto n = port.read(reply); !n)
         LOG_TRACE(TARGET, "Error: {}", n.error().debug());
     else

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -108,6 +109,27 @@ constexpr auto WRITE_BUDGET = 1000ms;
 
 std::string optional_debug(const std::optional<std::string>& text) {
     return text ? fmt::format("Some({})", log::debug_quoted(*text)) : "None";
+}
+
+// The bytes as a list of decimal numbers, with every run of them that equals
+// `secret` shown as one placeholder.
+std::string redacted_decimal_list(std::span<const uint8_t> bytes, std::span<const uint8_t> secret) {
+    if (secret.empty()) return packet_serial::decimal_list(bytes);
+    std::string out = "[";
+    const auto put = [&out](std::string_view item) {
+        if (out.size() > 1) out += ", ";
+        out += item;
+    };
+    for (size_t i = 0; i < bytes.size();) {
+        if (bytes.size() - i >= secret.size() &&
+            std::ranges::equal(bytes.subspan(i, secret.size()), secret)) {
+            put(log::redacted);
+            i += secret.size();
+        } else {
+            put(std::to_string(bytes[i++]));
+        }
+    }
+    return out + "]";
 }
 
 Error io_error(const std::error_code& ec) { return Error(Error::Io{IoError::from_errno(ec.value())}); }
@@ -263,6 +285,16 @@ class SerialModulePort final : public ModulePort {
 
     std::expected<void, IoError> flush() override { return link_->flush(); }
     std::expected<void, serial::PortError> discard_buffers() override { return link_->discard_buffers(); }
+
+    std::expected<void, IoError> discard_input() override {
+        std::array<uint8_t, 256> sink;
+        for (;;) {
+            auto r = link_->read_ready(sink);
+            if (!r)
+                return r.error().is_timeout() ? std::expected<void, IoError>{} : std::unexpected(r.error());
+            if (*r == 0) return {};
+        }
+    }
 
   private:
     std::unique_ptr<serial::SerialPortLink> link_;
@@ -494,7 +526,9 @@ Platform Platform::system() {
 // ---- the reset ----
 
 std::expected<void, Error> reset_via_gpio(const std::string& path, Clock& clock) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // Owner-only when it has to be made: a value file that others could write
+    // would let any local user reset the module.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) return std::unexpected(Error(Error::Io{IoError::from_errno(errno)}));
     const auto put = [fd](char c) -> std::expected<void, Error> {
         ssize_t n;
@@ -587,6 +621,8 @@ std::expected<void, AwaitError> await_bootloader_request(ModulePort& port, uint1
     uint8_t byte = 0;
     if (port.read_exact(std::span(&byte, 1)) && byte == BOOTLOADER_REQUEST) return {};
     if (auto r = reset(port, platform); !r) return std::unexpected(std::move(r).error());
+    // What the module sent before its restart cannot be the new request.
+    if (auto r = port.discard_input(); !r) return std::unexpected(std::move(r).error());
     const unsigned attempts = 10u * wait;
     for (unsigned attempt = 1; attempt <= attempts; ++attempt) {
         const bool last = attempt == attempts;
@@ -606,9 +642,10 @@ std::expected<void, AwaitError> await_bootloader_request(ModulePort& port, uint1
 }
 
 std::expected<void, SendError> send_command(ModulePort& port, std::span<const uint8_t> command,
-                                            std::chrono::milliseconds timeout, std::string_view log_target) {
+                                            std::chrono::milliseconds timeout, std::string_view log_target,
+                                            std::span<const uint8_t> secret) {
     if (auto r = port.set_timeout(timeout); !r) return std::unexpected(r.error());
-    LOG_TRACE(log_target, "Writing: {}", packet_serial::decimal_list(command));
+    LOG_TRACE(log_target, "Writing: {}", redacted_decimal_list(command, secret));
     if (auto r = port.write_all(command); !r) return std::unexpected(r.error());
     if (auto r = port.flush(); !r) return std::unexpected(r.error());
     LOG_TRACE(log_target, "Post-send");

@@ -144,6 +144,9 @@ class ModulePort : public Port {
     virtual std::expected<void, IoError> write_all(std::span<const uint8_t> bytes) = 0;
     virtual std::expected<void, IoError> flush() = 0;
     virtual std::expected<void, serial::PortError> discard_buffers() = 0;
+    // Drops the bytes that wait in the input, without waiting for more. What
+    // was written is left alone: a pseudo-terminal may not have passed it on.
+    virtual std::expected<void, IoError> discard_input() = 0;
 
     // Reads until the buffer is full; the first read that brings nothing ends
     // it with its error, leaving what did arrive at the buffer's start.
@@ -258,18 +261,20 @@ inline constexpr std::chrono::milliseconds ENTRY_PAUSE{250};
 struct NoRequest {};
 using AwaitError = std::variant<Error, IoError, NoRequest>;
 
-// Reads one byte; unless it is the request, resets the module and reads up
-// to ten bytes per second of `wait` until the request comes. Trace records
-// go under `log_target`.
+// Reads one byte; unless it is the request, resets the module, discards what
+// it sent before, and reads up to ten bytes per second of `wait` until the
+// request comes. Trace records go under `log_target`.
 std::expected<void, AwaitError> await_bootloader_request(ModulePort& port, uint16_t wait,
                                                          const Platform& platform,
                                                          std::string_view log_target);
 
 // Sets the port's time-out, then writes and flushes the command, with the
-// trace records "Writing: {}" and "Post-send" under `log_target`.
+// trace records "Writing: {}" and "Post-send" under `log_target`. Wherever
+// the bytes of `secret` stand in the command, the record shows a placeholder.
 using SendError = std::variant<serial::PortError, IoError>;
 std::expected<void, SendError> send_command(ModulePort& port, std::span<const uint8_t> command,
-                                            std::chrono::milliseconds timeout, std::string_view log_target);
+                                            std::chrono::milliseconds timeout, std::string_view log_target,
+                                            std::span<const uint8_t> secret = {});
 
 // Whether the reply equals the expected bytes; the error record "Expected {},
 // received {}" when it does not.

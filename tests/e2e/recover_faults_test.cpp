@@ -5,8 +5,8 @@
 // answering. Each case must end within the bound its own waits give (plus a
 // margin), with status 1 and a clear error, or with its usual success where
 // the fault does not touch it; a command that spins while it waits is caught
-// by its CPU time. `recover wait` waits until it is stopped or its time-out
-// passes by design, and is left out.
+// by its CPU time. `recover wait` waits by design: it is given a time-out
+// shorter than its bound, and its CPU time must show that it slept.
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -84,6 +84,8 @@ const std::vector<Command> COMMANDS = {
     {"enter_mg", BootloaderKind::MG, {"enter", "mg"}, "Unable to enter bootloader", false},
     // Entering an Atmel bootloader reads the module's signature.
     {"enter_atmel", BootloaderKind::Atmel, {"enter", "atmel"}, "Unable to enter bootloader"},
+    {"wait_mg", BootloaderKind::MG, {"wait", "mg", "--timeout", "3"}, "Unable to wait in bootloader", false},
+    {"wait_atmel", BootloaderKind::Atmel, {"wait", "atmel", "--timeout", "3"}, "Unable to wait in bootloader"},
 };
 // clang-format on
 

@@ -469,20 +469,90 @@ TEST(RecoverE2e, AnIdCutShortIsAnErrorNotZeros) {
         << res.err;
 }
 
+// The forms in which a record or a result could show the entry string.
+std::vector<std::string> entry_forms() {
+    const auto entry = vorn2proto::arm_bootloader::entry_access_string();
+    const Bytes bytes(entry.begin(), entry.end());
+    std::string upper_hex = vorn2proto::log::hex(bytes);
+    std::ranges::transform(upper_hex, upper_hex.begin(), ::toupper);
+    return {std::string(entry),
+            vorn2proto::log::hex(bytes),
+            upper_hex,
+            vorn2proto::log::hex(std::span(bytes).subspan(2, 8)),
+            fmt::format("{}", fmt::join(bytes, ", ")),
+            fmt::format("{}", fmt::join(bytes, ",")),
+            fmt::format("{}", fmt::join(std::span(bytes).first(4), ", ")),
+            std::string(entry.substr(0, 10))};
+}
+
 TEST(RecoverE2e, TheEntryStringAppearsOnStandardErrorInNoForm) {
     Recover r;
     const auto fw = r.file("image.gbl", pattern(300));
     const auto res = r.run({"firmware", "mg", fw.string()}, {"OSTREL_LOG=trace"});
     ASSERT_EQ(res.status, 0) << res.err;
     ASSERT_NE(res.err.find("Writing: "), std::string::npos) << "trace records were written";
-    const auto entry = vorn2proto::arm_bootloader::entry_access_string();
-    const Bytes bytes(entry.begin(), entry.end());
-    std::string upper_hex = vorn2proto::log::hex(bytes);
-    std::ranges::transform(upper_hex, upper_hex.begin(), ::toupper);
-    for (const auto& form : {std::string(entry), vorn2proto::log::hex(bytes), upper_hex,
-                             fmt::format("{}", fmt::join(bytes, ", ")),
-                             fmt::format("{}", fmt::join(bytes, ",")), std::string(entry.substr(0, 10))})
-        EXPECT_EQ(res.err.find(form), std::string::npos) << form;
+    for (const auto& form : entry_forms()) EXPECT_EQ(res.err.find(form), std::string::npos) << form;
+}
+
+// Bytes that wait in the input are no reply: a line that echoes gives back
+// the entry (and every command after it), and requests that an adapter kept
+// from before the open look like a module that asks. Neither yields an id or
+// a success, and the entry shows nowhere, not even in the trace.
+TEST(RecoverE2e, StaleInputIsNeverTakenForAReply) {
+    BootloaderConfig echo;
+    echo.faults.echo = true;
+    BootloaderConfig stale;
+    stale.asks_when_opened = false;  // its bootloader gave up long ago
+    stale.faults.stale_requests = 64;
+    struct Case {
+        const char* name;
+        BootloaderConfig config;
+        std::vector<std::string> args;
+        std::string report;
+    };
+    const std::string id_context = "Unable to read device ID via bootloader";
+    const std::string id_inner = "Unable to read unique ID via MG bootloader";
+    // A pseudo-terminal has no DTR line: a module that must be reset cannot be.
+    const std::vector<std::string> no_reset = {"Reset error", "SerialPort error",
+                                               "Inappropriate ioctl for device"};
+    auto with = [](std::string first, std::vector<std::string> rest) {
+        rest.insert(rest.begin(), std::move(first));
+        return rest;
+    };
+    const Case cases[] = {
+        {"echo id",
+         echo,
+         {"id", "mg"},
+         error_report(
+             id_context,
+             {id_inner, "The reply is the command's own echo: the serial line echoes what is sent"})},
+        {"echo erase-script",
+         echo,
+         {"erase-script", "mg"},
+         error_report("Unable to erase script via bootloader",
+                      {R"(Unexpected Reply, expected "OK", got "CM")"})},
+        {"stale id", stale, {"id", "mg"}, error_report(id_context, with(id_inner, no_reset))},
+        {"stale id without entry",
+         stale,
+         {"id", "mg", "--skip-enter"},
+         error_report(id_context, {id_inner, "IO error", "Operation timed out"})},
+        {"stale enter", stale, {"enter", "mg"}, error_report("Unable to enter bootloader", no_reset)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Recover r(c.config);
+        auto args = c.args;
+        args.insert(args.end(), {"-w", "1"});
+        const auto res = r.run(args, {"OSTREL_LOG=trace"});
+        EXPECT_EQ(res.status, 1) << res.out;
+        EXPECT_EQ(res.out, "");
+        EXPECT_TRUE(ends_with_report(res.err, c.report)) << res.err;
+        ASSERT_NE(res.err.find("TRACE"), std::string::npos) << "trace records were written";
+        for (const auto& form : entry_forms()) {
+            EXPECT_EQ(res.err.find(form), std::string::npos) << form << " in\n" << res.err;
+            EXPECT_EQ(res.out.find(form), std::string::npos) << form;
+        }
+    }
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Every command that handles a secret (the proxy password, a network key),
 // run through the built binary with every log record on (OSTREL_LOG=trace):
-// the secret (also the script-image key and the MG bootloader's entry
-// string, set at configure time) must not appear on standard error in any
+// the secret (also the script-image key, the MG bootloader's entry string
+// and the Atmel modules' command marker, set at configure time) must not
+// appear on standard error in any
 // form a record could give it: as text, as hex of either case with or without separators or
 // escapes, as a decimal byte list, or one byte per record.
 //
@@ -20,6 +21,7 @@
 
 #include "e2e/harness.h"
 #include "e2e/vrx.h"
+#include "module_values.h"
 #include "sim/bootloader.h"
 #include "sim/simulator.h"
 
@@ -37,6 +39,10 @@ std::string escaped(std::string_view text) {
     for (unsigned char c : text) out += fmt::format("\\x{:02x}", c);
     return out;
 }
+
+// What the scan looks for: the two above and the values set at configure time.
+constexpr std::string_view BUILD_SECRETS[] = {KEY, PASSWORD, OSTREL_SCRIPT_IMAGE_KEY, OSTREL_MG_ENTRY_STRING,
+                                              OSTREL_ATMEL_COMMAND_MARKER};
 
 // ---- the scan ----
 
@@ -142,6 +148,19 @@ TEST(SecretScan, FindsTheSecretInEveryForm) {
         EXPECT_FALSE(leak_in(text, KEY)) << text;
 }
 
+// The values set at configure time reach the code through a generated header
+// in the build directory: no compile command carries one, so none stands in
+// compile_commands.json, a failed compile's command line or `ps`.
+TEST(SecretScan, NoCompileCommandCarriesABuildValue) {
+    std::ifstream in(fs::path(OSTREL_BUILD_DIR) / "compile_commands.json");
+    ASSERT_TRUE(in) << "the build exports its compile commands";
+    const std::string commands((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_NE(commands.find("secret_scan_test.cpp"), std::string::npos);
+    for (std::string_view value :
+         {OSTREL_SCRIPT_IMAGE_KEY, OSTREL_MG_ENTRY_STRING, OSTREL_ATMEL_COMMAND_MARKER})
+        EXPECT_EQ(commands.find(value), std::string::npos) << value;
+}
+
 // ---- the commands ----
 
 struct Setup {
@@ -150,7 +169,8 @@ struct Setup {
     bool key_on_node = false;  // node 0a1b2c holds KEY as NV parameter 51
     vornsim::Faults::Proxy proxy = vornsim::Faults::Proxy::None;
     std::function<void(e2e::SimHarness&)> prepare;  // after the default rows are planted
-    bool mg_bootloader = false;                     // the profile's port is a simulated MG bootloader's
+    // The profile's port is this simulated bootloader's.
+    std::optional<vornsim::BootloaderConfig> bootloader;
 };
 
 struct Case {
@@ -226,7 +246,9 @@ const Setup PTY_FILES{vornsim::Transport::Pty, false, false, vornsim::Faults::Pr
                       write_upload_files};
 const Setup TCP_AES_DEST{vornsim::Transport::Tcp, true, false, vornsim::Faults::Proxy::None,
                          plant_destination};
-const Setup MG_BOOTLOADER{.prepare = write_upload_files, .mg_bootloader = true};
+const Setup MG_BOOTLOADER{.prepare = write_upload_files, .bootloader = vornsim::BootloaderConfig{}};
+const Setup ATMEL_BOOTLOADER{.bootloader = vornsim::BootloaderConfig{.kind = vornsim::BootloaderKind::Atmel}};
+const Setup MG_BOOTLOADER_ECHO{.bootloader = vornsim::BootloaderConfig{.faults = {.echo = true}}};
 
 const std::vector<Case> CASES = {
     // The configuration commands.
@@ -292,6 +314,12 @@ const std::vector<Case> CASES = {
     {"script_unicast_upload", PTY_FILES, {"node", "0a1b2c", "script", "unicast-upload", "{dir}/s.vrx"}, 0},
     // The MG bootloader's entry string.
     {"recover_firmware_mg", MG_BOOTLOADER, {"recover", "firmware", "mg", "{dir}/fw.gbl"}, 0},
+    // A line that echoes gives the entry string back.
+    {"recover_id_mg_echo", MG_BOOTLOADER_ECHO, {"recover", "id", "mg"}, 1},
+    {"recover_default_nvparam_mg_echo", MG_BOOTLOADER_ECHO, {"recover", "default-nvparam", "mg"}, 1},
+    // The Atmel modules' command marker, in the command block. (Erasing the
+    // script says "Script", which the placeholder script-image key holds.)
+    {"recover_default_nvparam_atmel", ATMEL_BOOTLOADER, {"recover", "default-nvparam", "atmel"}, 0},
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -316,8 +344,8 @@ TEST_P(SecretScanOf, TraceShowsTheSecretInNoForm) {
     e2e::SimHarness h(options);
     if (c.setup.prepare) c.setup.prepare(h);
     std::unique_ptr<vornsim::Bootloader> bootloader;
-    if (c.setup.mg_bootloader) {
-        auto started = vornsim::Bootloader::start({});
+    if (c.setup.bootloader) {
+        auto started = vornsim::Bootloader::start(*c.setup.bootloader);
         ASSERT_TRUE(started) << started.error();
         bootloader = std::move(*started);
         auto profile = h.profile_for_sim();
@@ -332,8 +360,7 @@ TEST_P(SecretScanOf, TraceShowsTheSecretInNoForm) {
     ASSERT_FALSE(r.timed_out);
     EXPECT_EQ(r.status, c.status) << r.err;
     EXPECT_NE(r.err.find("TRACE"), std::string::npos) << "the run logged nothing to scan";
-    for (std::string_view secret : {KEY, PASSWORD, std::string_view(OSTREL_SCRIPT_IMAGE_KEY),
-                                    std::string_view(OSTREL_MG_ENTRY_STRING)}) {
+    for (std::string_view secret : BUILD_SECRETS) {
         const auto leak = leak_in(r.err, secret);
         EXPECT_FALSE(leak) << "the secret shows as " << *leak << " in:\n" << r.err;
     }

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "module_values.h"
+
 namespace e2e {
 
 // None when the image cannot be compressed or RC4 is not available.

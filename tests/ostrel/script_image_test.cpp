@@ -10,6 +10,7 @@
 #include <fstream>
 #include <random>
 
+#include "module_values.h"
 #include "ostrel/error.h"
 
 namespace ostrel::util {

@@ -50,8 +50,12 @@ std::expected<std::unique_ptr<Bootloader>, std::string> Bootloader::start(Bootlo
     ::tcgetattr(slave, &tio);
     ::cfmakeraw(&tio);
     ::tcsetattr(slave, TCSANOW, &tio);
-    // The slave stays closed until the tool opens it, as a port would.
+    // The slave stays closed until the tool opens it, as a port would; what
+    // the master writes meanwhile waits in it.
     ::close(slave);
+    const std::vector<std::uint8_t> stale(b->config_.faults.stale_requests, REQUEST);
+    if (!stale.empty() && ::write(b->master_fd_, stale.data(), stale.size()) != ssize_t(stale.size()))
+        return std::unexpected(std::string("write: ") + std::strerror(errno));
     ::fcntl(b->master_fd_, F_SETFL, ::fcntl(b->master_fd_, F_GETFL) | O_NONBLOCK);
     ::fcntl(b->master_fd_, F_SETFD, FD_CLOEXEC);
     b->pty_path_ = name;
@@ -201,6 +205,7 @@ void Bootloader::run() {
             state_ = State::Asking;
             request_due_ = Clock::now() + 5ms;
         }
+        if (n > 0 && config_.faults.echo) send({buf, buf + n});
         for (ssize_t i = 0; i < n; ++i) {
             {
                 std::lock_guard lock(mu_);

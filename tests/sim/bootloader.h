@@ -5,7 +5,8 @@
 // XMODEM-CRC blocks, block loads with their sums), answers as the real one
 // would, and keeps what was loaded so that a test can compare it with the
 // file. Fault switches make it stay silent, answer wrongly or cut a reply
-// short, give a wrong sum, or never ask.
+// short, give a wrong sum, or never ask; or make the line echo, or leave old
+// requests waiting in the port.
 #pragma once
 
 #include <atomic>
@@ -36,6 +37,12 @@ struct BootloaderFaults {
     std::uint32_t bad_sums = 0;                 // Atmel: the next so many block loads get a wrong sum
     bool no_request = false;                    // never asks for its bootloader
     std::optional<std::uint8_t> wrong_request;  // asks with this byte instead of 0xF9
+    // The line gives back every byte the tool writes, before the module's
+    // answer, as a loop-back or half-duplex adapter does.
+    bool echo = false;
+    // Requests that wait in the port before the tool opens it, as an adapter
+    // keeps what the module sent while nobody listened.
+    std::size_t stale_requests = 0;
 };
 
 struct BootloaderConfig {

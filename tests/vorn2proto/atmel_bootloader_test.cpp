@@ -40,6 +40,31 @@ TEST(AtmelBootloader, CommandBytesAndSums) {
     EXPECT_EQ(block_sum(Bytes(600, 0xFF)), (std::array<uint8_t, 2>{0x55, 0xA8}));  // 600 × 255 mod 65536
 }
 
+// The marker is the modules' own value: the trace shows where it stands, not
+// what it is; the module still gets every byte.
+TEST(AtmelBootloader, TheCommandMarkerIsRedactedInTheTrace) {
+    auto sim = start();
+    testing::TestPlatform t;
+    auto port = open_serial(sim->pty_path(), t.platform);
+    ASSERT_TRUE(port);
+    ASSERT_TRUE(reset_into_bootloader(**port, 10, t.platform));
+    const auto marker = command_marker();
+    Bytes block(marker.begin(), marker.end());
+    block.push_back('S');
+    testing::LogCapture logs;
+    ASSERT_TRUE(block_load_flash(**port, 0x02F0, block));
+    const auto msgs = logs.messages();
+    EXPECT_NE(std::ranges::find(msgs, "Writing: [66, 0, 10, 70, <redacted>, 83, 255]"), msgs.end());
+    EXPECT_NE(std::ranges::find(msgs, "Writing: [65, 1, 120]"), msgs.end()) << "other commands show whole";
+    const auto decimals = fmt::format("{}", fmt::join(Bytes(marker.begin(), marker.end()), ", "));
+    for (const auto& m : msgs) EXPECT_EQ(m.find(decimals), std::string::npos) << m;
+    ASSERT_TRUE(sim->wait_for("B 10"));
+    const auto flash = sim->flash();
+    std::string written;
+    for (uint64_t a = 0x02F0; a < 0x02F9; ++a) written += static_cast<char>(flash.at(a));
+    EXPECT_EQ(written, std::string(marker) + "S");
+}
+
 TEST(AtmelBootloader, CutsTheMapIntoWordAlignedBlocks) {
     struct Case {
         const char* name;

@@ -126,6 +126,7 @@ class PulsingPort final : public reset::ModulePort {
     }
     std::expected<void, serial::IoError> flush() override { return inner_->flush(); }
     std::expected<void, serial::PortError> discard_buffers() override { return inner_->discard_buffers(); }
+    std::expected<void, serial::IoError> discard_input() override { return inner_->discard_input(); }
 
   private:
     std::unique_ptr<reset::ModulePort> inner_;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -281,8 +282,14 @@ TEST(Reset, GpioPulseAndItsFailure) {
     testing::TempDir dir;
     ManualClock clock;
     const auto value = dir.path() / "value";
-    ASSERT_TRUE(reset_via_gpio(value.string(), clock));
+    // With no mask at all, the mode the file is made with shows whole.
+    const mode_t mask = ::umask(0);
+    const auto made = reset_via_gpio(value.string(), clock);
+    ::umask(mask);
+    ASSERT_TRUE(made);
     EXPECT_EQ(contents(value), "01");
+    EXPECT_EQ(fs::status(value).permissions(), fs::perms::owner_read | fs::perms::owner_write)
+        << "a missing value file is made owner-only";
     const auto r = reset_via_gpio((dir.path() / "no" / "value").string(), clock);
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().message(), "IO error");
