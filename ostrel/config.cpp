@@ -10,6 +10,7 @@
 #include "ostrel/probe.h"
 #include "ostrel/util.h"
 #include "vorn2proto/log.h"
+#include "vorn2proto/text.h"
 #include "vorn2proto/vorn2.h"
 
 namespace ostrel::config {
@@ -148,11 +149,16 @@ Result<> delete_network(const cli::ArgMatches& args) {
 
 enum class Applies { Any, Serial, Tcp };
 
+// A secret property is shown when it is asked for by name, but a set does not
+// echo it: the set-up script that sets it would keep it in its log.
+enum class Echo { Value, Redacted };
+
 struct ProfileProperty {
     std::string_view name;
     Applies applies;
     Json (*get)(const Profile&);
     Result<> (*set)(Profile&, const std::string&);
+    Echo echo = Echo::Value;
 };
 
 SerialLink& serial(Profile& p) { return std::get<SerialLink>(p.link); }
@@ -202,7 +208,8 @@ constexpr std::array PROFILE_PROPERTIES = {
         [](Profile& p, const std::string& v) -> Result<> { tcp(p).username = v; return {}; }},
     ProfileProperty{"password", Applies::Tcp,
         [](const Profile& p) { return Json(tcp(p).password); },
-        [](Profile& p, const std::string& v) -> Result<> { tcp(p).password = v; return {}; }},
+        [](Profile& p, const std::string& v) -> Result<> { tcp(p).password = v; return {}; },
+        Echo::Redacted},
 };
 // clang-format on
 
@@ -222,6 +229,7 @@ struct NetworkProperty {
     std::string_view name;
     Json (*get)(const Network&);
     Result<> (*set)(Network&, std::string_view name, const std::string&);
+    Echo echo = Echo::Value;
 };
 
 // Values read as the RPC values of the command line: an integer, a boolean
@@ -267,7 +275,7 @@ Result<> set_key(Network& n, std::string_view name, const std::string& text) {
     const auto value = vorn2proto::vorn2::parse_for_vorn(text);
     const auto* s = value.get_if<DataType::Str>();
     if (!s) return std::unexpected(Error(fmt::format("{} needs a text value", name)));
-    n.encryption_key = util::escape_bytes(s->bytes);
+    n.encryption_key = vorn2proto::text::escape_bytes_for_storage(s->bytes);
     return {};
 }
 
@@ -277,7 +285,7 @@ constexpr std::array NETWORK_PROPERTIES = {
     NetworkProperty{"rpc_crc", get_field<&Network::rpc_crc>, set_boolean<&Network::rpc_crc>},
     NetworkProperty{"packet_crc", get_field<&Network::packet_crc>, set_boolean<&Network::packet_crc>},
     NetworkProperty{"encryption", get_field<&Network::encryption>, set_boolean<&Network::encryption>},
-    NetworkProperty{"encryption_key", get_field<&Network::encryption_key>, set_key},
+    NetworkProperty{"encryption_key", get_field<&Network::encryption_key>, set_key, Echo::Redacted},
     NetworkProperty{"default_group", get_field<&Network::default_group>,
                     set_integer<&Network::default_group>},
     NetworkProperty{"default_ttl", get_field<&Network::default_ttl>, set_u8<&Network::default_ttl>},
@@ -300,6 +308,14 @@ Result<> print_property(std::string_view name, Json value) {
     return output::print_json(object);
 }
 
+// The property's value after a read, or after a set unless it is a secret.
+template <class Property, class Record>
+Result<> print_property(const Property& property, const Record& record, bool was_set) {
+    if (was_set && property.echo == Echo::Redacted)
+        return print_property(property.name, Json(std::string(vorn2proto::log::redacted)));
+    return print_property(property.name, property.get(record));
+}
+
 Result<> edit_profile(const cli::ArgMatches& args) {
     LOG_DEBUG(TARGET, "view/edit profile...");
     auto db = TRY(open_db(args));
@@ -311,12 +327,13 @@ Result<> edit_profile(const cli::ArgMatches& args) {
     if (!property)
         return std::unexpected(Error(fmt::format("unknown profile property `{}`", *property_name)));
     const bool applies = applies_to(property->applies, profile);
-    if (const auto value = args.get_one("value")) {
+    const auto value = args.get_one("value");
+    if (value) {
         if (applies) TRY(property->set(profile, *value));
         TRY(vorn_profile::upsert_profile(db, profile));
     }
     if (!applies) return {};
-    return print_property(property->name, property->get(profile));
+    return print_property(*property, profile, value.has_value());
 }
 
 Result<> edit_network(const cli::ArgMatches& args) {
@@ -329,11 +346,12 @@ Result<> edit_network(const cli::ArgMatches& args) {
     const auto* property = find_property(NETWORK_PROPERTIES, *property_name);
     if (!property)
         return std::unexpected(Error(fmt::format("unknown network property `{}`", *property_name)));
-    if (const auto value = args.get_one("value")) {
+    const auto value = args.get_one("value");
+    if (value) {
         TRY(property->set(network, property->name, *value));
         TRY(vorn_profile::upsert_network(db, network));
     }
-    return print_property(property->name, property->get(network));
+    return print_property(*property, network, value.has_value());
 }
 
 // ---- scan and import ------------------------------------------------------

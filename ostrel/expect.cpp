@@ -111,15 +111,20 @@ bool matches(const re2::RE2& pattern, const std::optional<std::string>& sender, 
 
 }  // namespace
 
-std::expected<std::optional<vorn::Rpc>, interrupt::Error> wait_for_rpc(
-    vorn::Vorn& vorn, const re2::RE2& pattern, const std::optional<std::string>& sender,
-    uint64_t timeout_secs, std::string_view log_target) {
+Result<std::optional<vorn::Rpc>> wait_for_rpc(vorn::Vorn& vorn, const re2::RE2& pattern,
+                                              const std::optional<std::string>& sender, uint64_t timeout_secs,
+                                              std::string_view log_target) {
     auto interrupts = TRY(interrupt::install_interrupt_handler());
     progress::Spinner spinner;
     const interrupt::WaitTimer timer(vorn.clock(), timeout_secs);
     for (;;) {
-        // A failed receive is dropped: the wait goes on to its time-out.
-        if (auto heard = vorn.rx_rpc(); heard && *heard) {
+        auto heard = vorn.rx_rpc();
+        if (!heard) {
+            if (auto gone = drop_unless_hangup(std::move(heard).error()); !gone) {
+                spinner.finish();
+                return std::unexpected(std::move(gone).error());
+            }
+        } else if (*heard) {
             log_heard_rpc(log_target, **heard);
             if (matches(pattern, sender, **heard)) {
                 spinner.finish();

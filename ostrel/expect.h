@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "ostrel/error.h"
 #include "ostrel/interrupt.h"
@@ -41,12 +42,21 @@ void log_heard_rpc(std::string_view log_target, const vorn::Rpc& rpc);
 // The line `network listen` and `network expect` print: {"<sender>": [values…]}.
 nlohmann::json rpc_line(const vorn::Rpc& rpc);
 
+// A receive that failed while a command waits for whatever comes: dropped,
+// unless the link hung up, which ends the wait with the link's error.
+template <class LinkError>
+Result<> drop_unless_hangup(LinkError&& error) {
+    if (error.is_hangup()) return std::unexpected(Error(std::forward<LinkError>(error)));
+    return {};
+}
+
 // Installs the interrupt handler, shows a spinner and receives until an RPC
 // whose function name matches arrives (from the sender with that address
 // text, or from anyone), more than `timeout_secs` have passed, or Ctrl-C is
-// pressed. The matching RPC, or nothing when the wait ended without one.
-std::expected<std::optional<vorn::Rpc>, interrupt::Error> wait_for_rpc(
-    vorn::Vorn& vorn, const re2::RE2& pattern, const std::optional<std::string>& sender,
-    uint64_t timeout_secs, std::string_view log_target);
+// pressed. The matching RPC, or nothing when the wait ended without one; an
+// error when the handler cannot be installed or the link hangs up.
+Result<std::optional<vorn::Rpc>> wait_for_rpc(vorn::Vorn& vorn, const re2::RE2& pattern,
+                                              const std::optional<std::string>& sender, uint64_t timeout_secs,
+                                              std::string_view log_target);
 
 }  // namespace ostrel::expect

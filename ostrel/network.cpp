@@ -80,7 +80,7 @@ Result<std::optional<uint64_t>> optional_timeout(const cli::ArgMatches& args) {
 }
 
 // Runs `turn` (one receive) until Ctrl-C or the time-out; every way out of
-// the loop but a failed output line is a success.
+// the loop but a failed output line or a link that hung up is a success.
 template <class Turn>
 Result<> watch(vorn::Vorn& vorn, const cli::ArgMatches& args, Turn turn) {
     const interrupt::WaitTimer timer(vorn.clock(), TRY(optional_timeout(args)));
@@ -102,7 +102,8 @@ Result<> run_listen(const cli::ArgMatches& args) {
     vorn::Vorn vorn = TRY(vorn::get_vorn(args));
     return watch(vorn, args, [&]() -> Result<> {
         auto heard = vorn.rx_rpc();
-        if (!heard || !*heard) return {};
+        if (!heard) return expect::drop_unless_hangup(std::move(heard).error());
+        if (!*heard) return {};
         expect::log_heard_rpc(TARGET, **heard);
         return output::print_json(expect::rpc_line(**heard));
     });
@@ -114,7 +115,8 @@ Result<> run_sniff(const cli::ArgMatches& args) {
     return watch(vorn, args, [&]() -> Result<> {
         // Straight from the link: no route request is answered, no route error applied.
         auto packet = vorn.conn.next_vorn_packet(vorn.crypto);
-        if (!packet || !*packet) return {};
+        if (!packet) return expect::drop_unless_hangup(std::move(packet).error());
+        if (!*packet) return {};
         LOG_DEBUG(TARGET, "Packet Rx: {}", (*packet)->debug());
         return output::print_json((*packet)->serialize());
     });

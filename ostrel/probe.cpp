@@ -67,7 +67,7 @@ PortType port_type_of(const std::string& name, const fs::path& device, const fs:
 }
 
 std::string optional_text(const std::optional<std::string>& text) {
-    return text ? fmt::format("\"{}\"", *text) : std::string("none");
+    return text ? record_json::debug_quote(*text) : std::string("none");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <variant>
 
+#include "vorn2proto/log.h"
 #include "vorn2proto/try.h"
 
 namespace ostrel::record_json {
@@ -133,47 +134,7 @@ std::string invalid_type(std::string_view found, std::string_view expected) {
 
 std::string Failure::display() const { return fmt::format("{} at line {} column {}", text, line, column); }
 
-std::string debug_quote(std::string_view text) {
-    std::string out = "\"";
-    while (!text.empty()) {
-        const auto c = static_cast<uint8_t>(text.front());
-        const size_t n = utf8_char_length(text);
-        if (n > 1) {
-            out += text.substr(0, n);
-            text.remove_prefix(n);
-            continue;
-        }
-        text.remove_prefix(1);
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            case '\0':
-                out += "\\0";
-                break;
-            default:
-                if (n == 0)
-                    out += fmt::format("\\x{:02x}", c);
-                else if (c < 0x20 || c == 0x7F)
-                    out += fmt::format("\\u{{{:x}}}", c);
-                else
-                    out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
-}
+std::string debug_quote(std::string_view text) { return vorn2proto::log::debug_quoted(text); }
 
 struct Reader::Number {
     std::variant<uint64_t, int64_t, double> value;

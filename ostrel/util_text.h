@@ -1,7 +1,7 @@
 // The text and argument helpers beneath the connection: reading a text
 // argument, unsigned numbers with the messages users see, the escaping that
-// shows any byte string as readable text (also the stored form of a network's
-// encryption key) and its reverse, and bytes read leniently as UTF-8. They
+// shows any byte string as readable text, the reverse of the stored form of
+// a network's encryption key, and bytes read leniently as UTF-8. They
 // know nothing of the connection, so that it and the profile store can use
 // them while the command helpers in util build on the connection.
 #pragma once
@@ -71,11 +71,13 @@ std::expected<T, ParseIntError> parse_unsigned(std::string_view text, unsigned b
     return value;
 }
 
-// Bytes as text: printable ASCII and valid UTF-8 characters as they are, a
-// backslash doubled, \0 \t \n \r, and every other byte as \xHH (upper case).
+// Bytes as text, to be shown: printable ASCII and valid UTF-8 characters as
+// they are, a backslash doubled, \0 \t \n \r, C1 controls and the line and
+// paragraph separators as \u{...}, and every other byte as \xHH (upper case).
+// A stored key keeps its characters whole (vorn2proto::text's storage form).
 std::string escape_bytes(std::span<const uint8_t> bytes);
 
-// The reverse: \0 \t \n \r \\ and \x with two hexadecimal digits give the
+// The reverse of the storage form: \0 \t \n \r \\ and \x with two hexadecimal digits give the
 // byte they name; any other backslash, and a broken \x escape up to the
 // character that broke it, stay as written.
 std::vector<uint8_t> unescape_bytes(std::string_view text);

@@ -162,6 +162,12 @@ Error Error::serial(vorn2proto::serial::PortError source) { return Error(Kind::S
 Error Error::utf8(std::string source) { return Error(Kind::Utf8, std::move(source)); }
 Error Error::no_route(const Address& destination) { return Error(Kind::NoRoute, hex_address(destination)); }
 
+bool Error::is_hangup() const {
+    if (const auto* e = std::get_if<vorn2proto::serial::Error>(&source_)) return e->is_hangup();
+    if (const auto* e = std::get_if<vorn2proto::serial::IoError>(&source_)) return e->is_hangup();
+    return false;
+}
+
 std::string Error::message() const {
     switch (kind_) {
     case Kind::Vorn2Proto: return "vorn2proto error";

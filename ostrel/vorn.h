@@ -91,6 +91,9 @@ public:
     static Error invalid_vmstat() { return Error(Kind::InvalidVmStat); }
 
     Kind kind() const { return kind_; }
+    // The link to the bridge is gone (the port hung up, the proxy closed the
+    // connection): waiting on will never hear anything.
+    bool is_hangup() const;
     std::string message() const;
     std::vector<std::string> causes() const;
     std::string debug() const;

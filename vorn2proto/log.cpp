@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "vorn2proto/text.h"
+
 namespace vorn2proto::log {
 namespace {
 // Written once at start-up before any other thread exists, then only read.
@@ -34,11 +36,17 @@ std::string hex(std::span<const uint8_t> bytes) {
     return out;
 }
 
-std::string debug_quoted(std::string_view text) {
+std::string debug_quoted(std::string_view shown) {
+    const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(shown.data()), shown.size());
     std::string out = "\"";
-    for (char c : text) {
-        const auto b = static_cast<unsigned char>(c);
-        switch (c) {
+    for (std::size_t i = 0; i < bytes.size();) {
+        const auto c = text::decode_utf8_char(bytes.subspan(i));
+        if (!c) {
+            out += fmt::format("\\x{:02x}", bytes[i++]);
+            continue;
+        }
+        const uint32_t cp = c->code_point;
+        switch (cp) {
             case '"': out += "\\\""; break;
             case '\\': out += "\\\\"; break;
             case '\n': out += "\\n"; break;
@@ -46,11 +54,12 @@ std::string debug_quoted(std::string_view text) {
             case '\t': out += "\\t"; break;
             case '\0': out += "\\0"; break;
             default:
-                if (b < 0x20 || b == 0x7f)
-                    out += fmt::format("\\u{{{:x}}}", b);
+                if (cp < 0x20 || cp == 0x7f || text::is_unshowable(cp))
+                    out += text::unicode_escape(cp);
                 else
-                    out += c;
+                    out.append(shown.substr(i, c->length));
         }
+        i += c->length;
     }
     return out + "\"";
 }

@@ -36,7 +36,9 @@ void write(Level level, std::string_view target, std::string_view message);
 std::string hex(std::span<const uint8_t> bytes);
 
 // A text as debug texts show it: in double quotes, with backslash escapes for
-// quotes, backslashes and control characters.
+// quotes and backslashes, \n \r \t \0, every other control character (C0,
+// DEL, C1) and the line and paragraph separators as \u{...}, and a byte that
+// starts no valid UTF-8 character as \xhh.
 std::string debug_quoted(std::string_view text);
 
 // Marks the exchange under way as carrying a secret (a key, a password): while

@@ -173,6 +173,10 @@ IoError IoError::from_errno(int code) {
 
 IoError IoError::custom(Kind kind, std::string text) { return IoError(kind, 0, std::move(text)); }
 
+bool IoError::is_hangup() const {
+    return kind_ == Kind::UnexpectedEof || code_ == EIO || code_ == ENXIO || code_ == ENODEV || code_ == ECONNRESET;
+}
+
 std::string IoError::message() const {
     return code_ ? fmt::format("{} (os error {})", text_, code_) : text_;
 }

@@ -41,6 +41,10 @@ public:
     int code() const { return code_; }  // the system error number, 0 for none
     // A read or write that found nothing to do within the link's time-out.
     bool is_timeout() const { return kind_ == Kind::WouldBlock || kind_ == Kind::TimedOut; }
+    // The other end is gone for good: a serial device that hung up or went
+    // away (EIO, ENXIO, ENODEV, or the end of its input), or a TCP peer that
+    // closed or reset the connection. Every later read fails the same way.
+    bool is_hangup() const;
 
     std::string message() const;
     std::vector<std::string> causes() const { return {}; }
@@ -98,6 +102,8 @@ public:
     // The I/O error for Io, else none.
     const IoError* io() const { return std::get_if<Io>(&value_) ? &std::get<Io>(value_).source : nullptr; }
     bool is_tx_failed() const { return std::holds_alternative<TxFailed>(value_); }
+    // An I/O error that is a hang-up of the byte link.
+    bool is_hangup() const { return io() && io()->is_hangup(); }
 
     std::string message() const;  // "io error", "failed to Tx (no ack?)", "serialport error"
     std::vector<std::string> causes() const;

@@ -104,7 +104,13 @@ TEST_F(ConfigE2e, PropertiesAreEditedWithTheirOwnParsing) {
 TEST_F(ConfigE2e, SecretsAreStoredButNotShownWithTheRecord) {
     ASSERT_EQ(ostrel({"config", "new", "profile", "tcp", "proxy"}).status, 0);
     auto r = ostrel({"config", "profile", "proxy", "password", "hunter2"});
-    EXPECT_EQ(r.out, "{\"password\":\"hunter2\"}\n");
+    EXPECT_EQ(r.out, "{\"password\":\"<redacted>\"}\n");
+    r = ostrel({"config", "network", "default", "encryption_key", "0123456789abcdef"});
+    EXPECT_EQ(r.out, "{\"encryption_key\":\"<redacted>\"}\n");
+    // Asked for by name, a secret is shown: that is how a user reads it back.
+    EXPECT_EQ(ostrel({"config", "profile", "proxy", "password"}).out, "{\"password\":\"hunter2\"}\n");
+    EXPECT_EQ(ostrel({"config", "network", "default", "encryption_key"}).out,
+              "{\"encryption_key\":\"0123456789abcdef\"}\n");
 
     r = ostrel({"config", "show", "profile", "proxy"});
     EXPECT_EQ(r.out.find("hunter2"), std::string::npos);

@@ -158,18 +158,23 @@ TEST(NodeExpect, CtrlCEndsItWithTheTimeOutErrorNamingTheTargetAsWritten) {
 }
 
 // The proxy drops the connection right after the bridge's address query:
-// every later receive reports the closed connection, and the command still
-// ends with an error, on its time-out when the answer got through first (the
-// close may also discard the answer, which gives "no response").
+// the wait that follows ends at its first receive with the closed connection
+// as its error, long before its time-out (the close may also discard the
+// answer to the query, which gives "no response").
 TEST(NodeExpect, AClosedProxyConnectionEndsTheWaitWithAnError) {
     e2e::HarnessOptions options;
     options.sim.transport = vornsim::Transport::Tcp;
     options.sim.faults.close_after_frames = 1;
     e2e::SimHarness h(options);
-    auto r = h.run({"node", "bridge", "expect", "x", "--timeout", "1"});
+    e2e::ProcessOptions run;
+    run.timeout = 60s;
+    auto r = h.run({"node", "bridge", "expect", "x", "--timeout", "600"}, {}, run);
     EXPECT_FALSE(r.timed_out);
     EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(contains(r.err, "Error: Timed out while expecting RPC matching x from bridge\n") ||
+    // The proxy closes, or resets the connection when the tool's bytes are still unread.
+    const std::string link_error = "Error: vorn2proto serial error\n\nCaused by:\n    0: io error\n    1: ";
+    EXPECT_TRUE(contains(r.err, link_error + "connection closed\n") ||
+                contains(r.err, link_error + "Connection reset by peer (os error 104)\n") ||
                 contains(r.err, "no response"))
         << r.err;
     EXPECT_TRUE(std::ranges::any_of(h.sim().log_entries(), [](const auto& e) {

@@ -104,7 +104,7 @@ const std::vector<Fault> FAULTS = {
          c.faults.late = 300ms;
      },
      false,
-     {"Broken pipe", "Connection reset by peer"}},
+     {"Broken pipe", "Connection reset by peer", "connection closed"}},
     {"pty_hang_up",
      vornsim::Transport::Pty,
      [](vornsim::SimConfig& c) {
@@ -135,8 +135,9 @@ const std::vector<std::string> NO_ROUTE = {"no route to target 0a1b2c"};
 const std::vector<std::string> SENT_ONLY = {"silent_bridge_tcp", "silent_node", "proxy_close", "pty_hang_up"};
 // A call that takes no answer for a failure ends well as long as its frames go out.
 const std::vector<std::string> UNANSWERED_OK = {"silent_bridge_tcp", "silent_node", "proxy_close"};
-const std::vector<std::string> ALL_FAULTS = {"silent_bridge", "silent_bridge_tcp", "silent_node",
-                                             "acks_lost",     "proxy_close",       "pty_hang_up"};
+// A listener outlives every fault but a link that hangs up, which ends it
+// with the link's error.
+const std::vector<std::string> LINK_STAYS = {"silent_bridge", "silent_bridge_tcp", "silent_node", "acks_lost"};
 // On the garbled link the uploads succeed, and a success takes the erase's
 // pause, every chunk and the wait for the rebooted node (firmware: 5 s, then
 // up to 36 queries 5 s apart): their successes are the upload tests' own.
@@ -172,8 +173,8 @@ const std::vector<Command> COMMANDS = {
     {"rpc_call_unicast", {"rpc", "call", "unicast", "0a1b2c", "vmStat", "10"}, ROUTE + CALL + TX_FAIL, true, {}, NO_ROUTE},
     {"rpc_call_dmcast", {"rpc", "call", "directed-multicast", "0a1b2c", "vmStat", "10"}, ONE_CALL, true, UNANSWERED_OK, {}},
     {"network_ping", {"network", "ping", "-c", "2", "-i", "1"}, 2 * 1.0 + TX_FAIL, true, UNANSWERED_OK, {}},
-    {"network_listen", {"network", "listen", "-t", "2"}, LISTEN, true, ALL_FAULTS, {}},
-    {"network_sniff", {"network", "sniff", "-t", "2"}, LISTEN, true, ALL_FAULTS, {}},
+    {"network_listen", {"network", "listen", "-t", "2"}, LISTEN, true, LINK_STAYS, {}},
+    {"network_sniff", {"network", "sniff", "-t", "2"}, LISTEN, true, LINK_STAYS, {}},
     {"network_expect", {"network", "expect", "zzz", "-t", "2"}, LISTEN, false, {}, {"Timed out while expecting"}},
     // An unanswered energy query is left out of the average, as a lost one is.
     {"node_energy", {"node", "0a1b2c", "energy"}, ONE_CALL, true, UNANSWERED_OK, {}},

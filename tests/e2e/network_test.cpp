@@ -270,6 +270,53 @@ TEST(NetworkListen, AKilledCommandLeavesThePortFree) {
     }
 }
 
+// ---- a link that hangs up ----
+
+// The commands that wait for whatever comes, each without an end of its
+// own in sight: once the bridge's pseudo-terminal hangs up or the proxy
+// closes the connection, nothing can come, and each ends at once with the
+// link's error instead of waiting on until Ctrl-C.
+TEST(WaitingCommands, EndWithTheLinksErrorWhenTheLinkHangsUp) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* context;  // none: the link's error stands alone
+    };
+    const Case cases[] = {
+        {{"network", "listen"}, "Error: unable to listen for RPCs from the network\n"},
+        {{"network", "sniff"}, "Error: unable to sniff for packets from the network\n"},
+        {{"network", "expect", "zzz", "-t", "600"}, "Error: unable to hear RPC from the network\n"},
+        {{"node", "0a1b2c", "expect", "zzz", "-t", "600"}, nullptr},
+    };
+    const struct {
+        vornsim::Transport transport;
+        std::vector<std::string> causes;  // one of them ends the report
+    } links[] = {
+        {vornsim::Transport::Pty, {"io error\n", "device disconnected\n", "Input/output error (os error 5)\n"}},
+        {vornsim::Transport::Tcp, {"io error\n", "connection closed\n", "Connection reset by peer (os error 104)\n"}},
+    };
+    for (const auto& link : links) {
+        e2e::HarnessOptions options;
+        options.sim.transport = link.transport;
+        options.sim.faults.hang_up_after = 300ms;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.args[0] + " " + c.args[1] + (link.transport == vornsim::Transport::Pty ? " pty" : " tcp"));
+            e2e::SimHarness h(options);
+            e2e::ProcessOptions run;
+            run.timeout = 30s;
+            const auto r = h.run(c.args, {}, run);
+            ASSERT_FALSE(r.timed_out) << r.err;
+            EXPECT_EQ(r.status, 1) << r.err;
+            EXPECT_EQ(r.out, "");
+            if (c.context) {
+                EXPECT_TRUE(r.err.starts_with(c.context)) << r.err;
+            }
+            EXPECT_TRUE(contains(r.err, "vorn2proto serial error") || c.args[1] == "sniff") << r.err;
+            EXPECT_TRUE(contains(r.err, link.causes[0])) << r.err;
+            EXPECT_TRUE(r.err.ends_with(link.causes[1]) || r.err.ends_with(link.causes[2])) << r.err;
+        }
+    }
+}
+
 // ---- sniff ----
 
 TEST(NetworkSniff, PrintsEveryPacketDecipheredAndAcknowledgesOnlyTheKindsThatGetOne) {

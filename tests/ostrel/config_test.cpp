@@ -218,8 +218,11 @@ INSTANTIATE_TEST_SUITE_P(
             R"({"name":"p","address":"","network":"default","link":{"Tcp":{"host":"127.0.0.1","port":8472,"ssl":true,"username":"","password":""}}})"},
         PropertyCase{"ssl_upper_case", true, "ssl", "TRUE", "", "provided string was not `true` or `false`",
                      TCP},
-        PropertyCase{"password_is_shown_when_asked_for", true, "password", "s3cr\"t",
-                     "{\"password\":\"s3cr\\\"t\"}\n", "", tcp_profile("p", "s3cr\\\"t")},
+        // A set-up script's log must not keep the secret it sets.
+        PropertyCase{"password_set_is_not_echoed", true, "password", "s3cr\"t",
+                     "{\"password\":\"<redacted>\"}\n", "", tcp_profile("p", "s3cr\\\"t")},
+        PropertyCase{"empty_password_is_shown_when_asked_for", true, "password", std::nullopt,
+                     "{\"password\":\"\"}\n", "", TCP},
         PropertyCase{"unknown_property", false, "colour", std::nullopt, "",
                      "unknown profile property `colour`", SERIAL},
         PropertyCase{"unknown_property_with_value", true, "speeds", "1", "",
@@ -273,8 +276,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "\"encryption\":false,"},
         NetworkCase{"encryption_word", "encryption", "yes", "", "encryption needs a boolean or integer value",
                     "\"encryption\":false,"},
-        NetworkCase{"key_escaped", "encryption_key", "a\\tb\\nc\\rd e\\x01\\x7f~",
-                    "{\"encryption_key\":\"a\\\\tb\\\\nc\\\\rd\\\\x20e\\\\x01\\\\x7F~\"}\n", "",
+        NetworkCase{"key_escaped_and_not_echoed", "encryption_key", "a\\tb\\nc\\rd e\\x01\\x7f~",
+                    "{\"encryption_key\":\"<redacted>\"}\n", "",
                     "\"encryption_key\":\"a\\\\tb\\\\nc\\\\rd\\\\x20e\\\\x01\\\\x7F~\","},
         NetworkCase{"key_number", "encryption_key", "1234", "", "encryption_key needs a text value",
                     "\"encryption_key\":\"\","},
@@ -301,6 +304,8 @@ TEST_F(Config, WholeRecordsHideASetPasswordOrKey) {
 
     EXPECT_EQ(run("profile", "", {{"name", "p"}, {"property", "password"}}).out,
               "{\"password\":\"hunter2\"}\n");
+    EXPECT_EQ(run("network", "", {{"name", "default"}, {"property", "encryption_key"}}).out,
+              "{\"encryption_key\":\"0123456789abcdef\"}\n");
     EXPECT_EQ(stored_profile("p"), tcp_profile("p", "hunter2"));
     EXPECT_NE(stored_network("default").find("0123456789abcdef"), std::string::npos);
 }

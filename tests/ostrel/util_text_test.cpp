@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "vorn2proto/text.h"
+
 namespace ostrel::util {
 namespace {
 
@@ -31,8 +33,22 @@ TEST(EscapeBytes, ShowsAnyBytesAsText) {
         {{0xc0, 0xaf}, "\\xC0\\xAF"},
         {{0xed, 0xa0, 0x80}, "\\xED\\xA0\\x80"},
         {{0xf4, 0x90, 0x80, 0x80}, "\\xF4\\x90\\x80\\x80"},
+        // C1 controls (CSI, NEL) and the line and paragraph separators would
+        // act on a terminal or break a line: escaped. No-break space stays.
+        {{0xc2, 0x80, 0xc2, 0x85, 0xc2, 0x9b, 0xc2, 0x9f}, "\\u{80}\\u{85}\\u{9b}\\u{9f}"},
+        {{0x61, 0xe2, 0x80, 0xa8, 0x62, 0xe2, 0x80, 0xa9}, "a\\u{2028}b\\u{2029}"},
+        {{0xc2, 0xa0, 0xe2, 0x80, 0xa7}, "\xC2\xA0\xE2\x80\xA7"},
     };
     for (const auto& c : cases) EXPECT_EQ(escape_bytes(c.bytes), c.text) << c.text;
+}
+
+// A key is stored in the form that unescaping has always read: its
+// characters whole, so that the same bytes come back, C1 controls included.
+TEST(EscapeBytes, StoredKeysKeepEveryCharacterAndComeBackWhole) {
+    const Bytes key = {0xc2, 0x9b, 0xe2, 0x80, 0xa8, 'k', 0x00, '\\', 0x1b, 0xc2, 0x85, 0xff, ' ', 'e', 'y', '!'};
+    const std::string stored = vorn2proto::text::escape_bytes_for_storage(key);
+    EXPECT_EQ(stored, "\xC2\x9B\xE2\x80\xA8k\\0\\\\\\x1B\xC2\x85\\xFF\\x20ey!");
+    EXPECT_EQ(unescape_bytes(stored), key);
 }
 
 TEST(ArgValue, GivesTheTextOrNamesTheMissingArgument) {

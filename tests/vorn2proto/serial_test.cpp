@@ -617,6 +617,57 @@ TEST(DeadLinks, FailingReadsArePacedLikeTimeOuts) {
     }
 }
 
+// A link whose far end has gone tells its waiting users so: the failed read
+// is a hang-up, unlike a quiet line or an error that may pass.
+TEST(DeadLinks, AHangUpIsToldApartFromATimeOutAndOtherErrors) {
+    const struct {
+        IoError error;
+        bool hangup;
+    } kinds[] = {
+        {IoError::from_errno(EIO), true},         {IoError::from_errno(ENXIO), true},
+        {IoError::from_errno(ENODEV), true},      {IoError::from_errno(ECONNRESET), true},
+        {IoError::from_errno(EAGAIN), false},     {IoError::from_errno(ETIMEDOUT), false},
+        {IoError::from_errno(EINTR), false},      {IoError::from_errno(ENOSPC), false},
+        {IoError::custom(IoError::Kind::UnexpectedEof, "connection closed"), true},
+        {IoError::custom(IoError::Kind::Other, "other"), false},
+    };
+    for (const auto& k : kinds) EXPECT_EQ(k.error.is_hangup(), k.hangup) << k.error.debug();
+    EXPECT_FALSE(Error(Error::TxFailed{}).is_hangup());
+
+    Pty pty;
+    Listener server;
+    const DeadEnd cases[] = {
+        {"pseudo-terminal hung up",
+         [&]() -> std::unique_ptr<ReadWrite> {
+             auto port = SerialPortLink::open(pty.slave_path, 38400);
+             EXPECT_TRUE(port);
+             return port ? std::move(*port) : nullptr;
+         }},
+        {"TCP connection closed by the peer",
+         [&]() -> std::unique_ptr<ReadWrite> {
+             auto tcp = TcpLink::connect("127.0.0.1", server.port);
+             EXPECT_TRUE(tcp);
+             return tcp ? std::move(*tcp) : nullptr;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto ser = c.open();
+        ASSERT_TRUE(ser);
+        const bool tcp = c.what[0] == 'T';
+        const int peer = tcp ? ::accept(server.fd, nullptr, nullptr) : -1;
+        PacketSerialLink link(std::move(ser), "dead", false);
+        EXPECT_EQ(link.next_vorn_packet(std::nullopt), std::nullopt);  // quiet: no error
+        if (tcp)
+            ::close(peer);
+        else
+            pty.hang_up();
+        const auto r = link.next_vorn_packet(std::nullopt);
+        ASSERT_FALSE(r);
+        EXPECT_TRUE(r.error().is_hangup()) << r.error().debug();
+    }
+}
+
 // With a read time-out of an hour, a read that waited would hang the test.
 TEST(WaitingFrames, ComeOutWithoutWaitingForTheReadTimeOut) {
     constexpr auto HOUR = std::chrono::milliseconds(std::chrono::hours(1));
