@@ -34,15 +34,17 @@ std::string on_path(const std::string& program) {
     return {};
 }
 
-bool sanitized() {
 #if defined(__SANITIZE_ADDRESS__)
-    return true;
+constexpr bool sanitized = true;
 #elif defined(__has_feature)
-    return __has_feature(address_sanitizer);
+#if __has_feature(address_sanitizer)
+constexpr bool sanitized = true;
 #else
-    return false;
+constexpr bool sanitized = false;
 #endif
-}
+#else
+constexpr bool sanitized = false;
+#endif
 
 e2e::ProcessResult cmake(std::vector<std::string> args, std::chrono::minutes timeout) {
     // DESTDIR is not the caller's: it would move the install.
@@ -60,7 +62,7 @@ std::string build_jobs() {
 TEST(Install, AFreshReleaseBuildOfOstrelAloneInstallsStrippedWithItsCompletions) {
     // The install rules are the same in every build; the sanitizer run of the
     // suite would only pay for a second release build.
-    if (sanitized()) GTEST_SKIP() << "checked by the build without sanitizers";
+    if (sanitized) GTEST_SKIP() << "checked by the build without sanitizers";
 
     // Inside this build tree, at a fixed place, so that a compiler cache that
     // the build uses serves the next run; removed first, so the configure is
