@@ -51,6 +51,15 @@ std::vector<const Arg*> positionals_of(const Command& cmd) {
     return out;
 }
 
+// How a subcommand's usage line begins: the parent's, then the parent's own
+// positionals (which still have to be typed before the subcommand's name),
+// then the subcommand's name.
+std::string child_usage_path(std::string_view parent_path, const Command& parent, const Command& child) {
+    std::string path(parent_path);
+    for (const Arg* p : positionals_of(parent)) (path += " ") += display(*p);
+    return (path += " ") += child.name;
+}
+
 std::string usage_line(const Command& cmd, std::string_view path) {
     std::string line = fmt::format("Usage: {} [OPTIONS]", path);
     for (const Arg* p : positionals_of(cmd)) line += " " + display(*p);
@@ -130,7 +139,8 @@ namespace {
 // One command level of the command line being parsed.
 struct Level {
     const Command* cmd;
-    std::string path;
+    std::string path;        // the command names, as messages name the command
+    std::string usage_path;  // what usage lines show: names and the parents' positionals
     std::map<std::string, std::vector<std::string>, std::less<>> values{};  // given, by id
     std::map<std::string, bool, std::less<>> flags{};                       // given, by id
     size_t next_positional = 0;
@@ -140,7 +150,8 @@ struct Level {
 class Parser {
   public:
     Parser(const Command& root, const std::vector<std::string>& argv) : root_(root), argv_(argv) {
-        levels_.push_back({&root, file_name(argv.empty() ? std::string() : argv[0])});
+        std::string program = file_name(argv.empty() ? std::string() : argv[0]);
+        levels_.push_back({&root, program, program});
     }
 
     std::variant<ArgMatches, ParseExit> run() {
@@ -173,7 +184,7 @@ class Parser {
 
     ParseExit error_at(const Level& lvl, const std::string& message) const {
         return {fmt::format("error: {}\n\n{}\n\nFor more information, try '--help'.\n", message,
-                            usage_line(*lvl.cmd, lvl.path)),
+                            usage_line(*lvl.cmd, lvl.usage_path)),
                 false, 2};
     }
     ParseExit error(const std::string& message) const { return error_at(levels_.back(), message); }
@@ -203,7 +214,7 @@ class Parser {
     bool is_root_level() const { return levels_.size() == 1; }
 
     std::optional<ParseExit> help_or_version(std::string_view name, bool is_short) {
-        if (name == (is_short ? "h" : "help")) return help_of(*level().cmd, level().path, true);
+        if (name == (is_short ? "h" : "help")) return help_of(*level().cmd, level().usage_path, true);
         if (name == (is_short ? "V" : "version") && is_root_level() && !root_.version.empty())
             return ParseExit{std::string(root_.name) + " " + std::string(root_.version) + "\n", true, 0};
         return std::nullopt;
@@ -296,7 +307,8 @@ class Parser {
         const Command& cmd = *level().cmd;
         if (!cmd.subcommands.empty()) {
             if (const Command* sub = cmd.find_subcommand(word)) {
-                levels_.push_back({sub, level().path + " " + std::string(sub->name)});
+                levels_.push_back({sub, level().path + " " + std::string(sub->name),
+                                   child_usage_path(level().usage_path, cmd, *sub)});
                 return std::nullopt;
             }
             if (word == "help") return help_subcommand(index);
@@ -320,12 +332,12 @@ class Parser {
     // `help` followed by subcommand names: the help of the command so named.
     std::optional<ParseExit> help_subcommand(size_t index) {
         const Command* target = level().cmd;
-        std::string path = level().path;
+        std::string path = level().usage_path;
         for (size_t i = index + 1; i < argv_.size(); ++i) {
             const Command* sub = target->find_subcommand(argv_[i]);
             if (!sub) return error(fmt::format("unrecognized subcommand '{}'", argv_[i]));
+            path = child_usage_path(path, *target, *sub);
             target = sub;
-            (path += " ") += sub->name;
         }
         help_exit_ = help_of(*target, path, true);
         help_words_done_ = true;
@@ -335,7 +347,7 @@ class Parser {
     std::optional<ParseExit> check_complete() const {
         const Level& last = levels_.back();
         if (last.cmd->requires_subcommand) {
-            if (!last.had_words) return help_of(*last.cmd, last.path, false);
+            if (!last.had_words) return help_of(*last.cmd, last.usage_path, false);
             std::vector<std::string_view> names;
             for (const auto& sub : last.cmd->subcommands)
                 if (!sub.hidden) names.push_back(sub.name);

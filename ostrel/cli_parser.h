@@ -34,7 +34,8 @@ struct ParseExit {
 // argv[0] is the program path; usage lines show its file name.
 std::variant<ArgMatches, ParseExit> parse(const Command& root, const std::vector<std::string>& argv);
 
-// The help of `cmd`, whose command path (program name first) is `path`;
+// The help of `cmd`, whose usage line begins with `path` (the program name,
+// the command names and the positionals of the commands above `cmd`);
 // `root` supplies the global options.
 std::string render_help(const Command& root, const Command& cmd, std::string_view path);
 

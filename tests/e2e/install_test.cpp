@@ -1,6 +1,8 @@
-// Installing the build as packaged tools are installed: the binary under
-// PREFIX/bin, and the completion scripts where each shell looks for them
-// under PREFIX/share.
+// Installing as the README says, from a fresh configure of a release build:
+// the stripped binary under PREFIX/bin, and the completion scripts where each
+// shell looks for them under PREFIX/share. Only `ostrel` is built, so the
+// install must not depend on what the `all` target makes, and an install
+// before any build must fail without copying anything.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -8,7 +10,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "e2e/process.h"
 
@@ -21,24 +25,88 @@ std::string slurp(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-TEST(Install, PutsTheBinaryAndEachShellsCompletionUnderThePrefix) {
+// The program as the shell would find it on PATH.
+std::string on_path(const std::string& program) {
+    std::istringstream dirs(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin");
+    for (std::string dir; std::getline(dirs, dir, ':');)
+        if (!dir.empty() && ::access((fs::path(dir) / program).c_str(), X_OK) == 0)
+            return (fs::path(dir) / program).string();
+    return {};
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool sanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool sanitized = true;
+#else
+constexpr bool sanitized = false;
+#endif
+#else
+constexpr bool sanitized = false;
+#endif
+
+e2e::ProcessResult cmake(std::vector<std::string> args, std::chrono::minutes timeout) {
+    // DESTDIR is not the caller's: it would move the install.
+    return e2e::run_process(OSTREL_CMAKE_COMMAND,
+                            {.args = std::move(args), .env = {"DESTDIR="}, .inherit_env = true, .timeout = timeout});
+}
+
+// The parallel jobs of the test's build: the caller's bound when it sets
+// one, else two, since other tests run beside it.
+std::string build_jobs() {
+    const char* level = std::getenv("CMAKE_BUILD_PARALLEL_LEVEL");
+    return level && *level ? level : "2";
+}
+
+TEST(Install, AFreshReleaseBuildOfOstrelAloneInstallsStrippedWithItsCompletions) {
+    // The install rules are the same in every build; the sanitizer run of the
+    // suite would only pay for a second release build.
+    if (sanitized) GTEST_SKIP() << "checked by the build without sanitizers";
+
+    // Inside this build tree, at a fixed place, so that a compiler cache that
+    // the build uses serves the next run; removed first, so the configure is
+    // fresh.
+    const fs::path build = fs::path(OSTREL_BUILD_DIR) / "install-check";
     std::string pattern = (fs::temp_directory_path() / "ostrel-install-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     const fs::path prefix = pattern;
     struct Removal {
-        fs::path path;
+        std::vector<fs::path> paths;
         ~Removal() {
             std::error_code ignored;
-            fs::remove_all(path, ignored);
+            for (const auto& p : paths) fs::remove_all(p, ignored);
         }
-    } removal{prefix};
+    } removal{{prefix, build}};
+    fs::remove_all(build);
 
-    const auto install = e2e::run_process(
-        OSTREL_CMAKE_COMMAND, {.args = {"--install", OSTREL_BUILD_DIR, "--prefix", prefix.string()},
-                               .env = {"DESTDIR="},  // not the caller's: it would move the install
-                               .inherit_env = true,
-                               .timeout = std::chrono::minutes(2)});
-    ASSERT_EQ(install.status, 0) << install.out << install.err;
+    std::vector<std::string> configure = {"-S", OSTREL_SOURCE_DIR, "-B", build.string(), "-G", "Ninja",
+                                          "-DCMAKE_BUILD_TYPE=Release", "-DOSTREL_TESTS=OFF", "-DOSTREL_BENCH=OFF",
+                                          "-DCMAKE_MAKE_PROGRAM=" OSTREL_MAKE_PROGRAM,
+                                          "-DCMAKE_C_COMPILER=" OSTREL_C_COMPILER,
+                                          "-DCMAKE_CXX_COMPILER=" OSTREL_CXX_COMPILER};
+    const struct {
+        const char* variable;
+        std::string value;
+    } launchers[] = {{"CMAKE_C_COMPILER_LAUNCHER", OSTREL_C_COMPILER_LAUNCHER},
+                     {"CMAKE_CXX_COMPILER_LAUNCHER", OSTREL_CXX_COMPILER_LAUNCHER}};
+    for (const auto& l : launchers)
+        if (!l.value.empty()) configure.push_back("-D" + std::string(l.variable) + "=" + l.value);
+    const auto configured = cmake(configure, std::chrono::minutes(5));
+    ASSERT_EQ(configured.status, 0) << configured.out << configured.err;
+
+    // Nothing built yet: the install stops before it copies a file.
+    const auto early = cmake({"--install", build.string(), "--prefix", prefix.string()}, std::chrono::minutes(2));
+    EXPECT_NE(early.status, 0);
+    EXPECT_NE(early.err.find("build ostrel first"), std::string::npos) << early.err;
+    EXPECT_TRUE(fs::is_empty(prefix)) << "an install that failed left files in " << prefix;
+
+    const auto built = cmake({"--build", build.string(), "--target", "ostrel", "-j", build_jobs()},
+                             std::chrono::minutes(30));
+    ASSERT_EQ(built.status, 0) << built.out << built.err;
+    const auto installed =
+        cmake({"--install", build.string(), "--prefix", prefix.string(), "--strip"}, std::chrono::minutes(2));
+    ASSERT_EQ(installed.status, 0) << installed.out << installed.err;
 
     const fs::path bin = prefix / "bin" / "ostrel";
     const std::string home = "HOME=" + prefix.string();
@@ -46,7 +114,15 @@ TEST(Install, PutsTheBinaryAndEachShellsCompletionUnderThePrefix) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "\"Nothing happens.\"\n");
 
-    // Each file is what the installed binary generates for that shell.
+    // Stripped: no symbol table and no debug information left.
+    const std::string readelf = on_path("readelf");
+    ASSERT_FALSE(readelf.empty()) << "readelf (binutils) is needed";
+    const auto sections = e2e::run_process(readelf, {.args = {"-S", "-W", bin.string()}});
+    ASSERT_EQ(sections.status, 0) << sections.err;
+    EXPECT_EQ(sections.out.find(".symtab"), std::string::npos) << sections.out;
+    EXPECT_EQ(sections.out.find(".debug"), std::string::npos) << sections.out;
+
+    // Each completion file is what the installed binary generates for that shell.
     const struct {
         const char* shell;
         const char* path;
@@ -62,6 +138,20 @@ TEST(Install, PutsTheBinaryAndEachShellsCompletionUnderThePrefix) {
         EXPECT_FALSE(generated.out.empty()) << c.shell;
         EXPECT_EQ(slurp(prefix / c.path), generated.out) << c.path;
     }
+
+    // Bash loads the installed completion and completes a command under a node.
+    const std::string bash = on_path("bash");
+    ASSERT_FALSE(bash.empty());
+    const std::string script = "source \"$1\" && complete -p ostrel && "
+                               "COMP_WORDS=(ostrel node 0a1b2c c) && COMP_CWORD=3 && _ostrel && "
+                               "printf '%s\\n' \"${COMPREPLY[@]}\"";
+    const auto completed = e2e::run_process(
+        bash, {.args = {"--norc", "--noprofile", "-c", script, "bash",
+                        (prefix / "share/bash-completion/completions/ostrel").string()},
+               .env = {home, "PATH=" + (prefix / "bin").string() + ":/usr/bin:/bin"}});
+    ASSERT_EQ(completed.status, 0) << completed.out << completed.err;
+    EXPECT_NE(completed.out.find("-F _ostrel ostrel\n"), std::string::npos) << completed.out;
+    EXPECT_NE(completed.out.find("\ncall\n"), std::string::npos) << completed.out;
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <functional>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -183,7 +186,7 @@ TEST(Parse, FailuresAndHelpEndTheProcess) {
         {{"config", "--profile", "x"}, false, 2, "'ostrel config' requires a subcommand"},
         {{"rpc", "call", "-p", "x"}, false, 2, "'ostrel rpc call' requires a subcommand"},
         {{"node"}, false, 2, "Usage: ostrel node [OPTIONS] <TARGET> <COMMAND>"},
-        {{"node", "bridge", "call"}, false, 2, "Usage: ostrel node call [OPTIONS] <COMMAND>"},
+        {{"node", "bridge", "call"}, false, 2, "Usage: ostrel node <TARGET> call [OPTIONS] <COMMAND>"},
         {{"node", "bridge"}, false, 2, "'ostrel node' requires a subcommand"},
         {{"recover"}, false, 2, "Bootloader recovery commands"},
         // help and version
@@ -272,6 +275,87 @@ TEST(Help, ListsVisibleItemsWithDefaultsAndChoices) {
     const std::string nvparam = help_of({"node", "x", "nvparam", "-h"});
     EXPECT_NE(nvparam.find("[possible values: all, net.network-id, net.channel,"), std::string::npos) << nvparam;
     EXPECT_NE(nvparam.find(", 253, 254]"), std::string::npos);
+}
+
+// Under a command with positionals of its own (`node <TARGET>`), every usage
+// line below it names them too, wherever a usage line is shown.
+TEST(Usage, ShowsThePositionalsOfTheParentCommands) {
+    const std::string unicast = "Usage: ostrel node <TARGET> call unicast [OPTIONS] <FUNC> [ARGS]...\n";
+    const Words shown_by[] = {
+        {"node", "0a1b2c", "call", "unicast", "--help"},
+        {"node", "0a1b2c", "call", "unicast"},  // the error for the missing <FUNC>
+        {"help", "node", "call", "unicast"},
+        {"node", "0a1b2c", "help", "call", "unicast"},
+        {"node", "0a1b2c", "call", "help", "unicast"},
+    };
+    for (const auto& words : shown_by) EXPECT_NE(help_of(words).find(unicast), std::string::npos) << show(words);
+
+    EXPECT_NE(help_of({"node", "x", "firmware"}).find("Usage: ostrel node <TARGET> firmware [OPTIONS] <COMMAND>\n"),
+              std::string::npos);
+    EXPECT_NE(help_of({"n", "x", "nv", "-h"}).find("Usage: ostrel node <TARGET> nvparam [OPTIONS] <NAME> [VALUE]\n"),
+              std::string::npos);
+    // commands above `node` and beside it are unchanged
+    EXPECT_NE(help_of({"node", "--help"}).find("Usage: ostrel node [OPTIONS] <TARGET> <COMMAND>\n"),
+              std::string::npos);
+    EXPECT_NE(help_of({"rpc", "call", "unicast", "-h"}).find("Usage: ostrel rpc call unicast [OPTIONS] <TARGET> <FUNC>"),
+              std::string::npos);
+}
+
+// A user copies a leaf's usage line and fills in its placeholders: what they
+// typed must reach that same leaf. Each <X> gets a value that its argument
+// accepts; optional items ([OPTIONS], [X], [X]...) are left out.
+TEST(Usage, EveryLeafsUsageLineParsesWhenFilledIn) {
+    const ostrel::cli::Command root = ostrel::cli::build_cli();
+    auto value_name = [](std::string_view id) {
+        std::string name(id);
+        for (char& c : name) c = c == '-' ? '_' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return name;
+    };
+    int leaves = 0;
+    std::function<void(const ostrel::cli::Command&, Words, std::vector<const ostrel::cli::Command*>)> visit =
+        [&](const ostrel::cli::Command& cmd, Words names, std::vector<const ostrel::cli::Command*> chain) {
+            chain.push_back(&cmd);
+            if (!cmd.subcommands.empty()) {
+                for (const auto& sub : cmd.subcommands) {
+                    Words deeper = names;
+                    deeper.emplace_back(sub.name);
+                    visit(sub, deeper, chain);
+                }
+                return;
+            }
+            ++leaves;
+            Words help_words{"help"};
+            help_words.insert(help_words.end(), names.begin(), names.end());
+            const std::string help = help_of(help_words);
+            const auto at = help.find("Usage: ");
+            ASSERT_NE(at, std::string::npos) << help;
+            std::istringstream line(help.substr(at, help.find('\n', at) - at));
+            Words typed;
+            std::string word;
+            line >> word >> word;  // "Usage:" and the program name
+            while (line >> word) {
+                if (word.starts_with("[")) continue;
+                if (!word.starts_with("<")) {
+                    typed.push_back(word);
+                    continue;
+                }
+                const std::string placeholder = word.substr(1, word.size() - 2);
+                std::string value = "x";
+                for (const auto* c : chain)
+                    for (const auto& arg : c->args)
+                        if (arg.positional && value_name(arg.id) == placeholder && !arg.allowed.empty())
+                            value = std::string(arg.allowed.front());
+                typed.push_back(value);
+            }
+            auto result = run(typed);
+            ASSERT_TRUE(std::holds_alternative<ArgMatches>(result))
+                << show(typed) << "\n" << std::get<ParseExit>(result).text;
+            Words path;
+            leaf(std::get<ArgMatches>(result), path);
+            EXPECT_EQ(path, names) << show(typed);
+        };
+    visit(root, {}, {});
+    EXPECT_GT(leaves, 50);
 }
 
 }  // namespace
