@@ -2,15 +2,18 @@
 
 #include <bzlib.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <fmt/format.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
+#include <new>
 #include <numeric>
 #include <system_error>
 
 #include "vorn2proto/log.h"
+#include "vorn2proto/try.h"
 
 namespace ostrel::util {
 
@@ -84,23 +87,53 @@ std::expected<std::vector<uint8_t>, std::string> decompress(std::span<uint8_t> i
 
 std::string errno_text(int code) { return std::error_code(code, std::generic_category()).message(); }
 
+std::string too_large(uint64_t max_size) {
+    return fmt::format("is larger than {} bytes, the most that its kind of file can use", max_size);
+}
+
+struct File {
+    int fd;
+    ~File() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
 }  // namespace
 
-std::expected<std::vector<uint8_t>, int> read_whole_file(const std::filesystem::path& path) {
-    struct File {
-        int fd;
-        ~File() {
-            if (fd >= 0) ::close(fd);
+std::expected<std::vector<uint8_t>, ReadFileError> read_whole_file(const std::filesystem::path& path,
+                                                                   uint64_t max_size) {
+    const auto refuse = [&](std::string why) {
+        return std::unexpected(ReadFileError{.refusal = fmt::format("{} {}", path.string(), why)});
+    };
+    const auto check = [&](const struct stat& st) -> std::expected<void, ReadFileError> {
+        if (!S_ISREG(st.st_mode)) return refuse("is not a regular file");
+        if (static_cast<uint64_t>(st.st_size) > max_size) return refuse(too_large(max_size));
+        return {};
+    };
+    // Looked at before it is opened, since opening a device or a FIFO can
+    // block or act on the device.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return std::unexpected(ReadFileError{.code = errno});
+    TRY(check(st));
+    File file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)};
+    if (file.fd < 0) return std::unexpected(ReadFileError{.code = errno});
+    if (::fstat(file.fd, &st) != 0) return std::unexpected(ReadFileError{.code = errno});
+    TRY(check(st));
+    try {
+        std::vector<uint8_t> bytes;
+        bytes.reserve(static_cast<std::size_t>(st.st_size));
+        // Read to the end, not to the size looked at: the file may have grown
+        // since, or not tell its size (as files under /proc).
+        for (std::array<uint8_t, 65536> buf{};;) {
+            const ssize_t n = ::read(file.fd, buf.data(), buf.size());
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) return std::unexpected(ReadFileError{.code = errno});
+            if (n == 0) return bytes;
+            if (static_cast<uint64_t>(n) > max_size - bytes.size()) return refuse(too_large(max_size));
+            bytes.insert(bytes.end(), buf.begin(), buf.begin() + n);
         }
-    } file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
-    if (file.fd < 0) return std::unexpected(errno);
-    std::vector<uint8_t> bytes;
-    for (std::array<uint8_t, 65536> buf{};;) {
-        const ssize_t n = ::read(file.fd, buf.data(), buf.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return std::unexpected(errno);
-        if (n == 0) return bytes;
-        bytes.insert(bytes.end(), buf.begin(), buf.begin() + n);
+    } catch (const std::bad_alloc&) {
+        return std::unexpected(ReadFileError{.code = ENOMEM});
     }
 }
 
@@ -109,9 +142,11 @@ std::string_view script_image_key() { return OSTREL_SCRIPT_IMAGE_KEY; }
 std::expected<std::vector<uint8_t>, std::string> unpack_script_image(std::vector<uint8_t> file,
                                                                      std::string_view key) {
     LOG_DEBUG(LOG_TARGET, "Read {} bytes, encrypted", file.size());
-    LOG_TRACE(LOG_TARGET, "ENCRYPTED: {}", vorn2proto::log::hex(file));
+    // Lengths only: the two texts side by side would give away the keystream,
+    // which is the same for every image.
+    LOG_TRACE(LOG_TARGET, "ENCRYPTED: {} bytes", file.size());
     rc4_in_place(file, key);
-    LOG_TRACE(LOG_TARGET, "DECRYPTED: {}", vorn2proto::log::hex(file));
+    LOG_TRACE(LOG_TARGET, "DECRYPTED: {} bytes", file.size());
     auto image = decompress(file);
     if (!image) return image;
     LOG_DEBUG(LOG_TARGET, "Read {} bytes, decompressed", image->size());
@@ -120,8 +155,11 @@ std::expected<std::vector<uint8_t>, std::string> unpack_script_image(std::vector
 }
 
 std::expected<std::vector<uint8_t>, Error> read_script(const std::filesystem::path& path) {
-    auto file = read_whole_file(path);
-    if (!file) return std::unexpected(Error(Error::Io{errno_text(file.error())}));
+    auto file = read_whole_file(path, MAX_SCRIPT_FILE);
+    if (!file) {
+        const auto& e = file.error();
+        return std::unexpected(Error(Error::Io{e.code != 0 ? errno_text(e.code) : e.refusal}));
+    }
     auto image = unpack_script_image(std::move(*file), script_image_key());
     if (!image) return std::unexpected(Error(Error::Io{image.error()}));
     return std::move(*image);

@@ -1,9 +1,11 @@
 #include "ostrel/script_image.h"
 
 #include <bzlib.h>
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 #include <openssl/provider.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -11,6 +13,8 @@
 #include <random>
 
 #include "ostrel/error.h"
+#include "vorn2proto/log.h"
+#include "vorn2proto/log_capture.h"
 
 namespace ostrel::util {
 namespace {
@@ -94,6 +98,29 @@ TEST_F(ScriptImage, UnpacksAnImageAndIgnoresBytesAfterTheStream) {
               image);
 }
 
+// The cipher text and the plain text side by side would give away the RC4
+// keystream, which is the same for every image: the trace shows neither,
+// only their lengths; the image itself may show.
+TEST_F(ScriptImage, TheTraceShowsTheImageButNeitherSideOfTheCipher) {
+    const auto image = sample_image(300);
+    const auto file = maker.make(image);
+    vorn2proto::testing::LogCapture log;
+    ASSERT_EQ(unpack_script_image(file, script_image_key()).value(), image);
+    const auto packed = ImageMaker::compress(image);
+    const std::vector<std::string> expected = {
+        fmt::format("Read {} bytes, encrypted", file.size()),
+        fmt::format("ENCRYPTED: {} bytes", file.size()),
+        fmt::format("DECRYPTED: {} bytes", packed.size()),
+        "Read 300 bytes, decompressed",
+        "DECOMPRESSED: " + vorn2proto::log::hex(image),
+    };
+    EXPECT_EQ(log.messages(), expected);
+    for (const auto& m : log.messages()) {
+        EXPECT_EQ(m.find(vorn2proto::log::hex(file)), std::string::npos) << m;
+        EXPECT_EQ(m.find(vorn2proto::log::hex(packed)), std::string::npos) << m;
+    }
+}
+
 TEST_F(ScriptImage, FailuresCarryTheDecompressorsText) {
     const auto file = maker.make(sample_image(3000));
     auto damaged = maker.compress(sample_image(3000));
@@ -142,6 +169,49 @@ TEST_F(ScriptImage, ReadsTheFileWholeAndReportsIoErrors) {
     EXPECT_EQ(missing.causes(), std::vector<std::string>{"No such file or directory"});
     const ostrel::Error empty = read_script(dir / "empty.vrx").error();
     EXPECT_EQ(empty.causes(), std::vector<std::string>{"decompression not finished but EOF reached"});
+    std::filesystem::remove_all(dir);
+}
+
+// Paths that name no regular file, or a file larger than the caller's bound,
+// are refused before anything is read (a FIFO without a writer would block an
+// open, /dev/zero would never end).
+TEST(ReadWholeFile, ReadsRegularFilesUpToTheBoundAndRefusesEverythingElse) {
+    const auto dir = std::filesystem::temp_directory_path() / ("ostrel-read-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "ten") << "0123456789";
+    std::filesystem::create_symlink("/dev/zero", dir / "zero");
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    std::filesystem::create_directory(dir / "dir");
+    const auto name = [&](const char* n) { return (dir / n).string(); };
+    const std::string larger = " is larger than 9 bytes, the most that its kind of file can use";
+    struct Case {
+        const char* file;
+        uint64_t max;
+        std::string refusal;  // empty: read
+    };
+    const Case cases[] = {
+        {"ten", 10, ""},
+        {"ten", 9, name("ten") + larger},
+        {"zero", 1 << 20, name("zero") + " is not a regular file"},
+        {"fifo", 1 << 20, name("fifo") + " is not a regular file"},
+        {"dir", 1 << 20, name("dir") + " is not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const auto bytes = read_whole_file(dir / c.file, c.max);
+        if (c.refusal.empty()) {
+            ASSERT_TRUE(bytes);
+            EXPECT_EQ(std::string(bytes->begin(), bytes->end()), "0123456789");
+        } else {
+            ASSERT_FALSE(bytes);
+            EXPECT_EQ(bytes.error().code, 0);
+            EXPECT_EQ(bytes.error().refusal, c.refusal);
+        }
+    }
+    EXPECT_EQ(read_whole_file(dir / "missing", 10).error().code, ENOENT);
+    const ostrel::Error script = read_script(dir / "zero").error();
+    EXPECT_EQ(script.message(), "io error");
+    EXPECT_EQ(script.causes(), std::vector<std::string>{name("zero") + " is not a regular file"});
     std::filesystem::remove_all(dir);
 }
 
