@@ -1,9 +1,11 @@
 // Reading a 16 MiB Intel HEX text into its byte map, side by side with
 // srec_cat turning the same file into a binary in the same run. Each parse
 // runs in a child process of its own, so that its peak memory is its own:
-// the peak resident size during the read and the parse, less the resident
-// size before it, over the text's size (goal: at most 2). The time of the
-// read and the parse over srec_cat's time on the file (goal: at most 1).
+// parse_growth_to_text is the peak resident size during the parse less the
+// resident size with the text read, over the text's size (goal: at most 2);
+// read_and_parse_growth_to_text counts the read of the file as well. The
+// time of the read and the parse over srec_cat's time (time_ratio, goal: at
+// most 1).
 //   dense:     255-byte records covering 0x7A0000 bytes, as srec_cat writes them
 //   scattered: 1-byte records two addresses apart, the most records a text holds
 #include <benchmark/benchmark.h>
@@ -92,30 +94,44 @@ long status_kib(const char* field) {
 }
 
 struct Figures {
-    double seconds = 0;
-    double growth_bytes = 0;
+    double seconds = 0;       // the read and the parse
+    double parse_seconds = 0;
+    double growth_bytes = 0;  // peak over the resident size before the read
+    double parse_growth_bytes = 0;  // peak over the resident size with the text read
 };
 
-// Reads and parses the file in a child; its peak resident size starts from
-// where it stands when the child begins.
+// Starts the peak resident size again from the resident size now, and gives that size.
+double restart_peak() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+    return 1024.0 * static_cast<double>(status_kib("VmRSS:"));
+}
+
+double peak() { return 1024.0 * static_cast<double>(status_kib("VmHWM:")); }
+
+// Reads and parses the file in a child, so that the peaks are its own.
 Figures parse_in_child(const fs::path& path) {
     int fds[2];
     if (::pipe(fds) != 0) throw std::runtime_error("pipe");
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::close(fds[0]);
-        std::ofstream("/proc/self/clear_refs") << "5";  // the peak resident size starts again from here
-        const long before = status_kib("VmRSS:");
-        const auto started = Clock::now();
         Figures f;
+        const double before = restart_peak();
+        const auto started = Clock::now();
         if (const auto text = ostrel::firmware::read_hex_text(path)) {
+            const double read_peak = peak();
+            const double with_text = restart_peak();
+            const auto parse_started = Clock::now();
             const auto map = ostrel::firmware::ihex_to_bytemap(*text);
-            f.seconds = std::chrono::duration<double>(Clock::now() - started).count();
+            const auto now = Clock::now();
+            f.seconds = std::chrono::duration<double>(now - started).count();
+            f.parse_seconds = std::chrono::duration<double>(now - parse_started).count();
+            f.parse_growth_bytes = peak() - with_text;
+            f.growth_bytes = std::max(read_peak, peak()) - before;
             if (!map || map->empty()) f.seconds = -1;
         } else {
             f.seconds = -1;
         }
-        f.growth_bytes = 1024.0 * static_cast<double>(status_kib("VmHWM:") - before);
         (void)!::write(fds[1], &f, sizeof f);
         ::_exit(0);
     }
@@ -140,30 +156,36 @@ Figures srec_cat(const fs::path& path) {
     rusage usage{};
     ::wait4(pid, &status, 0, &usage);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("srec_cat failed");
-    return {std::chrono::duration<double>(Clock::now() - started).count(), 1024.0 * static_cast<double>(usage.ru_maxrss)};
+    return {.seconds = std::chrono::duration<double>(Clock::now() - started).count(),
+            .growth_bytes = 1024.0 * static_cast<double>(usage.ru_maxrss)};
 }
 
 void BM_HexParseBesideSrecCat(benchmark::State& state, fs::path (*make)()) {
     const auto path = make();
     const auto text_bytes = static_cast<double>(fs::file_size(path));
     Figures ours;
-    Figures theirs;
+    double srec_cat_seconds = 0;
+    double srec_cat_rss = 0;
     for (auto _ : state) {
         const auto o = parse_in_child(path);
         const auto t = srec_cat(path);
         ours.seconds += o.seconds;
+        ours.parse_seconds += o.parse_seconds;
         ours.growth_bytes = std::max(ours.growth_bytes, o.growth_bytes);
-        theirs.seconds += t.seconds;
-        theirs.growth_bytes = std::max(theirs.growth_bytes, t.growth_bytes);
+        ours.parse_growth_bytes = std::max(ours.parse_growth_bytes, o.parse_growth_bytes);
+        srec_cat_seconds += t.seconds;
+        srec_cat_rss = std::max(srec_cat_rss, t.growth_bytes);
     }
     const auto runs = static_cast<double>(state.iterations());
-    state.counters["text_MiB"] = text_bytes / (1 << 20);
-    state.counters["parse_s"] = ours.seconds / runs;
-    state.counters["srec_cat_s"] = theirs.seconds / runs;
-    state.counters["time_ratio"] = ours.seconds / theirs.seconds;
-    state.counters["peak_growth_MiB"] = ours.growth_bytes / (1 << 20);
-    state.counters["growth_to_text"] = ours.growth_bytes / text_bytes;
-    state.counters["srec_cat_peak_rss_MiB"] = theirs.growth_bytes / (1 << 20);
+    constexpr double MIB = 1 << 20;
+    state.counters["text_MiB"] = text_bytes / MIB;
+    state.counters["parse_s"] = ours.parse_seconds / runs;
+    state.counters["read_and_parse_s"] = ours.seconds / runs;
+    state.counters["srec_cat_s"] = srec_cat_seconds / runs;
+    state.counters["time_ratio"] = ours.seconds / srec_cat_seconds;
+    state.counters["parse_growth_to_text"] = ours.parse_growth_bytes / text_bytes;
+    state.counters["read_and_parse_growth_to_text"] = ours.growth_bytes / text_bytes;
+    state.counters["srec_cat_peak_rss_MiB"] = srec_cat_rss / MIB;
 }
 
 BENCHMARK_CAPTURE(BM_HexParseBesideSrecCat, dense, dense_file)->Iterations(3)->Unit(benchmark::kMillisecond);

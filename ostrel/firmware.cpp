@@ -183,13 +183,18 @@ constexpr std::string_view IMAGE_MAGIC = "VORN";
 
 Error os_error(int code) { return Error(vorn2proto::serial::IoError::from_errno(code).message()); }
 
-Result<std::vector<uint8_t>> read_whole_file(const std::filesystem::path& path, uint64_t max_size) {
-    auto bytes = util::read_whole_file(path, max_size);
+// The shared reader's error in this module's terms.
+template <class Bytes>
+Result<Bytes> file_result(std::expected<Bytes, util::ReadFileError>&& bytes) {
     if (!bytes) {
         auto& e = bytes.error();
         return std::unexpected(e.code != 0 ? os_error(e.code) : Error(std::move(e.refusal)));
     }
     return std::move(*bytes);
+}
+
+Result<std::vector<uint8_t>> read_whole_file(const std::filesystem::path& path, uint64_t max_size) {
+    return file_result(util::read_whole_file(path, max_size));
 }
 
 std::string bz_error_text(int rc) {
@@ -270,6 +275,11 @@ Result<> check_utf8(std::string_view text) {
                                                  std::max<std::size_t>(good, 1), i)));
     }
     return {};
+}
+
+Result<std::string> checked_hex_text(std::string text) {
+    if (!check_utf8(text)) return std::unexpected(Error("stream did not contain valid UTF-8"));
+    return text;
 }
 
 // ---- the upload ----
@@ -368,8 +378,9 @@ Result<nlohmann::json> get_firmware_info(vorn::Vorn& vorn, std::string_view targ
     return firmware_info_from_answer(answer);
 }
 
-// No text places more bytes than half its digits, nor holds more data
-// records than lines of 11 characters with their line feeds.
+// A text places at most one byte per two of its characters, and each data
+// record takes at least 11 characters and a line feed: room for that much
+// up front spares the map from growing by copying.
 constexpr std::size_t MIN_DATA_LINE = 12;
 
 Result<ByteMap> ihex_to_bytemap(std::string_view text) {
@@ -420,9 +431,7 @@ Result<std::string> tgx_text(std::span<const uint8_t> file) {
 Result<std::string> hex_text(std::span<const uint8_t> file) {
     if (file.size() > MAX_HEX_TEXT)
         return std::unexpected(Error(fmt::format("Intel HEX text larger than {} bytes", MAX_HEX_TEXT)));
-    std::string text(file.begin(), file.end());
-    if (!check_utf8(text)) return std::unexpected(Error("stream did not contain valid UTF-8"));
-    return text;
+    return checked_hex_text(std::string(file.begin(), file.end()));
 }
 
 Result<std::string> read_tgx_text(const std::filesystem::path& path) {
@@ -430,7 +439,8 @@ Result<std::string> read_tgx_text(const std::filesystem::path& path) {
 }
 
 Result<std::string> read_hex_text(const std::filesystem::path& path) {
-    return hex_text(TRY(read_whole_file(path, MAX_HEX_TEXT)));
+    // Read straight into the text: a copy would double the largest file's cost.
+    return checked_hex_text(TRY(file_result(util::read_whole_text(path, MAX_HEX_TEXT))));
 }
 
 std::vector<uint8_t> ota_image(const ByteMap& map) {

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstdlib>
+#include <utility>
 #include <cerrno>
 #include <new>
 #include <numeric>
@@ -21,6 +23,8 @@ namespace {
 
 constexpr std::string_view LOG_TARGET = "ostrel::util";
 constexpr size_t OUT_CHUNK = 8192;
+// libbz2's block buffer is at least 400 000 bytes; its other allocations are small.
+constexpr size_t MIN_KEPT_BLOCK = 256 * 1024;
 
 static_assert(sizeof(OSTREL_SCRIPT_IMAGE_KEY) > 1, "the script-image key must not be empty");
 
@@ -56,35 +60,6 @@ std::string bz_error_text(int code) {
     }
 }
 
-// One bzip2 stream; whatever follows its end is ignored.
-std::expected<std::vector<uint8_t>, std::string> decompress(std::span<uint8_t> input) {
-    bz_stream strm{};
-    if (const int rc = BZ2_bzDecompressInit(&strm, 0, 0); rc != BZ_OK)
-        return std::unexpected(bz_error_text(rc));
-    struct End {
-        bz_stream* s;
-        ~End() { BZ2_bzDecompressEnd(s); }
-    } end{&strm};
-    strm.next_in = reinterpret_cast<char*>(input.data());
-    strm.avail_in = static_cast<unsigned>(input.size());
-    std::vector<uint8_t> out;
-    std::array<char, OUT_CHUNK> buf{};
-    while (true) {
-        strm.next_out = buf.data();
-        strm.avail_out = buf.size();
-        const int rc = BZ2_bzDecompress(&strm);
-        const size_t produced = buf.size() - strm.avail_out;
-        out.insert(out.end(), buf.begin(), buf.begin() + static_cast<std::ptrdiff_t>(produced));
-        if (out.size() > MAX_SCRIPT_IMAGE)
-            return std::unexpected(
-                fmt::format("bzip2: decompressed image larger than {} bytes", MAX_SCRIPT_IMAGE));
-        if (rc == BZ_STREAM_END) return out;
-        if (rc != BZ_OK) return std::unexpected(bz_error_text(rc));
-        if (strm.avail_in == 0 && produced == 0)
-            return std::unexpected("decompression not finished but EOF reached");
-    }
-}
-
 std::string errno_text(int code) { return std::error_code(code, std::generic_category()).message(); }
 
 std::string too_large(uint64_t max_size) {
@@ -100,8 +75,10 @@ struct File {
 
 }  // namespace
 
-std::expected<std::vector<uint8_t>, ReadFileError> read_whole_file(const std::filesystem::path& path,
-                                                                   uint64_t max_size) {
+namespace {
+
+template <class Bytes>
+std::expected<Bytes, ReadFileError> read_whole(const std::filesystem::path& path, uint64_t max_size) {
     const auto refuse = [&](std::string why) {
         return std::unexpected(ReadFileError{.refusal = fmt::format("{} {}", path.string(), why)});
     };
@@ -120,7 +97,7 @@ std::expected<std::vector<uint8_t>, ReadFileError> read_whole_file(const std::fi
     if (::fstat(file.fd, &st) != 0) return std::unexpected(ReadFileError{.code = errno});
     TRY(check(st));
     try {
-        std::vector<uint8_t> bytes;
+        Bytes bytes;
         bytes.reserve(static_cast<std::size_t>(st.st_size));
         // Read to the end, not to the size looked at: the file may have grown
         // since, or not tell its size (as files under /proc).
@@ -137,17 +114,89 @@ std::expected<std::vector<uint8_t>, ReadFileError> read_whole_file(const std::fi
     }
 }
 
+}  // namespace
+
+std::expected<std::vector<uint8_t>, ReadFileError> read_whole_file(const std::filesystem::path& path,
+                                                                   uint64_t max_size) {
+    return read_whole<std::vector<uint8_t>>(path, max_size);
+}
+
+std::expected<std::string, ReadFileError> read_whole_text(const std::filesystem::path& path, uint64_t max_size) {
+    return read_whole<std::string>(path, max_size);
+}
+
 std::string_view script_image_key() { return OSTREL_SCRIPT_IMAGE_KEY; }
 
+ScriptUnpacker::~ScriptUnpacker() { std::free(kept_); }
+
+void* ScriptUnpacker::allocate(void* self, int count, int size) {
+    auto& u = *static_cast<ScriptUnpacker*>(self);
+    const size_t bytes = static_cast<size_t>(count) * static_cast<size_t>(size);
+    if (bytes < MIN_KEPT_BLOCK) return std::malloc(bytes);
+    if (u.kept_ && u.kept_size_ >= bytes) {
+        u.lent_ = std::exchange(u.kept_, nullptr);
+        u.lent_size_ = u.kept_size_;
+    } else {
+        u.lent_ = std::malloc(bytes);
+        u.lent_size_ = bytes;
+    }
+    return u.lent_;
+}
+
+void ScriptUnpacker::release(void* self, void* block) {
+    auto& u = *static_cast<ScriptUnpacker*>(self);
+    if (!block || block != u.lent_) return std::free(block);
+    std::free(u.kept_);
+    u.kept_ = std::exchange(u.lent_, nullptr);
+    u.kept_size_ = u.lent_size_;
+}
+
+// One bzip2 stream; whatever follows its end is ignored.
+std::expected<std::vector<uint8_t>, std::string> ScriptUnpacker::decompress(std::span<uint8_t> input,
+                                                                            size_t max_image) {
+    bz_stream strm{};
+    strm.bzalloc = &allocate;
+    strm.bzfree = &release;
+    strm.opaque = this;
+    if (const int rc = BZ2_bzDecompressInit(&strm, 0, 0); rc != BZ_OK)
+        return std::unexpected(bz_error_text(rc));
+    struct End {
+        bz_stream* s;
+        ~End() { BZ2_bzDecompressEnd(s); }
+    } end{&strm};
+    strm.next_in = reinterpret_cast<char*>(input.data());
+    strm.avail_in = static_cast<unsigned>(input.size());
+    std::vector<uint8_t> out;
+    std::array<char, OUT_CHUNK> buf;
+    while (true) {
+        strm.next_out = buf.data();
+        strm.avail_out = buf.size();
+        const int rc = BZ2_bzDecompress(&strm);
+        const size_t produced = buf.size() - strm.avail_out;
+        out.insert(out.end(), buf.begin(), buf.begin() + static_cast<std::ptrdiff_t>(produced));
+        if (out.size() > max_image)
+            return std::unexpected(fmt::format("bzip2: decompressed image larger than {} bytes", max_image));
+        if (rc == BZ_STREAM_END) return out;
+        if (rc != BZ_OK) return std::unexpected(bz_error_text(rc));
+        if (strm.avail_in == 0 && produced == 0)
+            return std::unexpected("decompression not finished but EOF reached");
+    }
+}
+
 std::expected<std::vector<uint8_t>, std::string> unpack_script_image(std::vector<uint8_t> file,
-                                                                     std::string_view key) {
+                                                                     std::string_view key, size_t max_image) {
+    return ScriptUnpacker().unpack(std::move(file), key, max_image);
+}
+
+std::expected<std::vector<uint8_t>, std::string> ScriptUnpacker::unpack(std::vector<uint8_t> file,
+                                                                        std::string_view key, size_t max_image) {
     LOG_DEBUG(LOG_TARGET, "Read {} bytes, encrypted", file.size());
     // Lengths only: the two texts side by side would give away the keystream,
     // which is the same for every image.
     LOG_TRACE(LOG_TARGET, "ENCRYPTED: {} bytes", file.size());
     rc4_in_place(file, key);
     LOG_TRACE(LOG_TARGET, "DECRYPTED: {} bytes", file.size());
-    auto image = decompress(file);
+    auto image = decompress(file, max_image);
     if (!image) return image;
     LOG_DEBUG(LOG_TARGET, "Read {} bytes, decompressed", image->size());
     LOG_TRACE(LOG_TARGET, "DECOMPRESSED: {}", vorn2proto::log::hex(*image));

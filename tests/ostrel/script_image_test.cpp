@@ -36,13 +36,13 @@ class ImageMaker {
     }
     bool ready() const { return rc4_ != nullptr; }
 
-    static std::vector<uint8_t> compress(const std::vector<uint8_t>& image) {
+    static std::vector<uint8_t> compress(const std::vector<uint8_t>& image, int block_size = 9) {
         std::vector<char> out(image.size() + image.size() / 100 + 600);
         auto len = static_cast<unsigned>(out.size());
         std::vector<char> in(image.begin(), image.end());
-        EXPECT_EQ(
-            BZ2_bzBuffToBuffCompress(out.data(), &len, in.data(), static_cast<unsigned>(in.size()), 9, 0, 0),
-            BZ_OK);
+        EXPECT_EQ(BZ2_bzBuffToBuffCompress(out.data(), &len, in.data(), static_cast<unsigned>(in.size()),
+                                           block_size, 0, 0),
+                  BZ_OK);
         return {out.begin(), out.begin() + len};
     }
 
@@ -118,6 +118,22 @@ TEST_F(ScriptImage, TheTraceShowsTheImageButNeitherSideOfTheCipher) {
     for (const auto& m : log.messages()) {
         EXPECT_EQ(m.find(vorn2proto::log::hex(file)), std::string::npos) << m;
         EXPECT_EQ(m.find(vorn2proto::log::hex(packed)), std::string::npos) << m;
+    }
+}
+
+// One unpacker keeps the decompressor's block buffer between images: images
+// of smaller, larger and failing streams in turn each unpack as on their own.
+TEST_F(ScriptImage, OneUnpackerReadsImagesOfEveryBlockSizeInTurn) {
+    ScriptUnpacker unpacker;
+    const auto image = sample_image(150000);
+    for (const int block_size : {1, 9, 3, 9, 1}) {
+        SCOPED_TRACE(block_size);
+        const auto file = maker.encipher(ImageMaker::compress(image, block_size), script_image_key());
+        EXPECT_EQ(unpacker.unpack(file, script_image_key()).value(), image);
+        const std::vector<uint8_t> cut(file.begin(), file.end() - 20);
+        EXPECT_EQ(unpacker.unpack(cut, script_image_key()).error(), "decompression not finished but EOF reached");
+        EXPECT_EQ(unpacker.unpack(file, script_image_key(), 1000).error(),
+                  "bzip2: decompressed image larger than 1000 bytes");
     }
 }
 
