@@ -444,15 +444,14 @@ Result<std::string> read_hex_text(const std::filesystem::path& path) {
 }
 
 std::vector<uint8_t> ota_image(const ByteMap& map) {
-    std::vector<uint8_t> body;
-    body.reserve(BODY_SIZE);
+    std::vector<uint8_t> body(BODY_SIZE, 0xFF);
+    std::size_t window_at = 0;  // the window's first position in the body
     for (const auto& window : WINDOWS) {
-        auto it = map.lower_bound(window.start);
-        for (uint64_t address = window.start; address < window.end; ++address) {
-            const bool present = it != map.end() && it->first == address;
-            body.push_back(present ? it->second : 0xFF);
-            if (present) ++it;
+        for (auto it = map.lower_bound(window.start); it != map.end() && (*it).first < window.end; ++it) {
+            const auto [address, byte] = *it;
+            body[window_at + (address - window.start)] = byte;
         }
+        window_at += window.end - window.start;
     }
     const auto last = std::ranges::find_if(body.rbegin(), body.rend(), [](uint8_t b) { return b != 0xFF; });
     body.erase(last.base(), body.end());
