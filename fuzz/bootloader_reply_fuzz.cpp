@@ -118,7 +118,7 @@ void atmel(std::span<const uint8_t> input, const reset::Platform& platform) {
     (void)at::validate_bootloader(port);
     if (const auto size = at::check_block_load_support(port)) {
         at::ByteMap map;
-        for (size_t i = 0; i < input.size(); ++i) map[input[i] * 7 + i] = input[i];
+        for (size_t i = 0; i < input.size(); ++i) map.insert_or_assign(input[i] * 7 + i, input[i]);
         const auto blocks = at::cut_blocks(map, *size);
         for (const auto& b : blocks) {
             if (b.start % 2 || b.data.size() > *size) std::abort();

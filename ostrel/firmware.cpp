@@ -100,19 +100,24 @@ constexpr std::array<std::string_view, 6> RECORD_NAMES = {"Data",
 constexpr std::size_t RECORD_FRAME_BYTES = 5;
 constexpr std::size_t MAX_RECORD_DIGITS = 520;
 
+// The most bytes a record can hold: count, offset, type, 255 data bytes and checksum.
+constexpr std::size_t MAX_RECORD_BYTES = MAX_RECORD_DIGITS / 2;
+
 struct Record {
     uint8_t type = DATA;
     uint16_t offset = 0;
-    std::vector<uint8_t> data;
+    std::array<uint8_t, MAX_RECORD_BYTES> bytes{};
+    std::size_t count = 0;  // data bytes
 
+    std::span<const uint8_t> data() const { return std::span(bytes).subspan(4, count); }
     // The 16-bit value that an address record carries, high byte first.
-    uint64_t value() const { return uint64_t(data[0]) << 8 | data[1]; }
+    uint64_t value() const { return uint64_t(bytes[4]) << 8 | bytes[5]; }
 
     std::string debug() const {
         if (type == DATA)
-            return fmt::format("Data {{ offset: {}, value: [{}] }}", offset, fmt::join(data, ", "));
-        if (data.empty()) return std::string(RECORD_NAMES[type]);
-        return fmt::format("{} {{ value: [{}] }}", RECORD_NAMES[type], fmt::join(data, ", "));
+            return fmt::format("Data {{ offset: {}, value: [{}] }}", offset, fmt::join(data(), ", "));
+        if (count == 0) return std::string(RECORD_NAMES[type]);
+        return fmt::format("{} {{ value: [{}] }}", RECORD_NAMES[type], fmt::join(data(), ", "));
     }
 };
 
@@ -133,26 +138,27 @@ std::expected<Record, std::string> read_record(std::string_view line) {
     if (digits.size() < 2 * RECORD_FRAME_BYTES) return std::unexpected("too short");
     if (digits.size() > MAX_RECORD_DIGITS) return std::unexpected("too long");
     if (digits.size() % 2 != 0) return std::unexpected("record does not contain a whole number of bytes");
-    std::vector<uint8_t> bytes(digits.size() / 2);
-    for (std::size_t i = 0; i < bytes.size(); ++i)
-        bytes[i] = static_cast<uint8_t>(hex_digit(digits[2 * i]) << 4 | hex_digit(digits[2 * i + 1]));
-    const uint8_t written = bytes.back();
+    Record record;
+    const std::size_t size = digits.size() / 2;
     uint8_t sum = 0;
-    for (std::size_t i = 0; i + 1 < bytes.size(); ++i) sum = static_cast<uint8_t>(sum + bytes[i]);
+    for (std::size_t i = 0; i < size; ++i) {
+        record.bytes[i] = static_cast<uint8_t>(hex_digit(digits[2 * i]) << 4 | hex_digit(digits[2 * i + 1]));
+        if (i + 1 < size) sum = static_cast<uint8_t>(sum + record.bytes[i]);
+    }
+    const uint8_t written = record.bytes[size - 1];
     const auto computed = static_cast<uint8_t>(-sum);
     if (computed != written)
         return std::unexpected(
             fmt::format("invalid checksum '{:02X}', expecting '{:02X}'", computed, written));
-    const std::size_t payload = bytes.size() - RECORD_FRAME_BYTES;
-    if (bytes[0] != payload) return std::unexpected("payload length does not match record header");
-    const uint8_t type = bytes[3];
-    if (type > START_LINEAR_ADDRESS)
-        return std::unexpected(fmt::format("unsupported IHEX record type '{:02X}'", type));
-    if (type != DATA && payload != FIXED_PAYLOAD[type])
+    record.count = size - RECORD_FRAME_BYTES;
+    if (record.bytes[0] != record.count) return std::unexpected("payload length does not match record header");
+    record.type = record.bytes[3];
+    if (record.type > START_LINEAR_ADDRESS)
+        return std::unexpected(fmt::format("unsupported IHEX record type '{:02X}'", record.type));
+    if (record.type != DATA && record.count != FIXED_PAYLOAD[record.type])
         return std::unexpected("payload length invalid for record type");
-    return Record{.type = type,
-                  .offset = static_cast<uint16_t>(bytes[1] << 8 | bytes[2]),
-                  .data = std::vector<uint8_t>(bytes.begin() + 4, bytes.end() - 1)};
+    record.offset = static_cast<uint16_t>(record.bytes[1] << 8 | record.bytes[2]);
+    return record;
 }
 
 // The next line of the text without its line end ("\n" or "\r\n"), and the rest.
@@ -177,10 +183,18 @@ constexpr std::string_view IMAGE_MAGIC = "VORN";
 
 Error os_error(int code) { return Error(vorn2proto::serial::IoError::from_errno(code).message()); }
 
-Result<std::vector<uint8_t>> read_whole_file(const std::filesystem::path& path) {
-    auto bytes = util::read_whole_file(path);
-    if (!bytes) return std::unexpected(os_error(bytes.error()));
+// The shared reader's error in this module's terms.
+template <class Bytes>
+Result<Bytes> file_result(std::expected<Bytes, util::ReadFileError>&& bytes) {
+    if (!bytes) {
+        auto& e = bytes.error();
+        return std::unexpected(e.code != 0 ? os_error(e.code) : Error(std::move(e.refusal)));
+    }
     return std::move(*bytes);
+}
+
+Result<std::vector<uint8_t>> read_whole_file(const std::filesystem::path& path, uint64_t max_size) {
+    return file_result(util::read_whole_file(path, max_size));
 }
 
 std::string bz_error_text(int rc) {
@@ -261,6 +275,11 @@ Result<> check_utf8(std::string_view text) {
                                                  std::max<std::size_t>(good, 1), i)));
     }
     return {};
+}
+
+Result<std::string> checked_hex_text(std::string text) {
+    if (!check_utf8(text)) return std::unexpected(Error("stream did not contain valid UTF-8"));
+    return text;
 }
 
 // ---- the upload ----
@@ -359,8 +378,14 @@ Result<nlohmann::json> get_firmware_info(vorn::Vorn& vorn, std::string_view targ
     return firmware_info_from_answer(answer);
 }
 
+// A text places at most one byte per two of its characters, and each data
+// record takes at least 11 characters and a line feed: room for that much
+// up front spares the map from growing by copying.
+constexpr std::size_t MIN_DATA_LINE = 12;
+
 Result<ByteMap> ihex_to_bytemap(std::string_view text) {
     ByteMap map;
+    map.reserve(text.size() / 2, text.size() / MIN_DATA_LINE + 1);
     uint64_t base = 0;
     while (!text.empty()) {
         const std::string_view line = next_line(text);
@@ -373,8 +398,9 @@ Result<ByteMap> ihex_to_bytemap(std::string_view text) {
         LOG_TRACE(TARGET, "Reading record: Ok({})", record->debug());
         switch (record->type) {
             case DATA:
-                for (std::size_t i = 0; i < record->data.size(); ++i)
-                    map.insert_or_assign(base + record->offset + i, record->data[i]);
+                // Below 2^33 (a base of at most 0xFFFF0000, then 16 bits of
+                // offset and 255 bytes), so every write fits.
+                (void)map.write(base + record->offset, record->data());
                 break;
             case END_OF_FILE:
                 return map;
@@ -392,7 +418,7 @@ Result<ByteMap> ihex_to_bytemap(std::string_view text) {
 }
 
 Result<std::vector<uint8_t>> read_file_bytes(const std::filesystem::path& path) {
-    return read_whole_file(path);
+    return read_whole_file(path, MAX_GBL_FILE);
 }
 
 Result<std::string> tgx_text(std::span<const uint8_t> file) {
@@ -403,29 +429,29 @@ Result<std::string> tgx_text(std::span<const uint8_t> file) {
 }
 
 Result<std::string> hex_text(std::span<const uint8_t> file) {
-    std::string text(file.begin(), file.end());
-    if (!check_utf8(text)) return std::unexpected(Error("stream did not contain valid UTF-8"));
-    return text;
+    if (file.size() > MAX_HEX_TEXT)
+        return std::unexpected(Error(fmt::format("Intel HEX text larger than {} bytes", MAX_HEX_TEXT)));
+    return checked_hex_text(std::string(file.begin(), file.end()));
 }
 
 Result<std::string> read_tgx_text(const std::filesystem::path& path) {
-    return tgx_text(TRY(read_whole_file(path)));
+    return tgx_text(TRY(read_whole_file(path, MAX_TGX_FILE)));
 }
 
 Result<std::string> read_hex_text(const std::filesystem::path& path) {
-    return hex_text(TRY(read_whole_file(path)));
+    // Read straight into the text: a copy would double the largest file's cost.
+    return checked_hex_text(TRY(file_result(util::read_whole_text(path, MAX_HEX_TEXT))));
 }
 
 std::vector<uint8_t> ota_image(const ByteMap& map) {
-    std::vector<uint8_t> body;
-    body.reserve(BODY_SIZE);
+    std::vector<uint8_t> body(BODY_SIZE, 0xFF);
+    std::size_t window_at = 0;  // the window's first position in the body
     for (const auto& window : WINDOWS) {
-        auto it = map.lower_bound(window.start);
-        for (uint64_t address = window.start; address < window.end; ++address) {
-            const bool present = it != map.end() && it->first == address;
-            body.push_back(present ? it->second : 0xFF);
-            if (present) ++it;
+        for (auto it = map.lower_bound(window.start); it != map.end() && (*it).first < window.end; ++it) {
+            const auto [address, byte] = *it;
+            body[window_at + (address - window.start)] = byte;
         }
+        window_at += window.end - window.start;
     }
     const auto last = std::ranges::find_if(body.rbegin(), body.rend(), [](uint8_t b) { return b != 0xFF; });
     body.erase(last.base(), body.end());

@@ -7,7 +7,6 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
-#include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <span>
@@ -18,8 +17,10 @@
 #include "ostrel/args.h"
 #include "ostrel/error.h"
 #include "ostrel/progress.h"
+#include "ostrel/script_image.h"
 #include "ostrel/upload.h"
 #include "ostrel/vorn.h"
+#include "vorn2proto/byte_map.h"
 
 namespace ostrel::firmware {
 
@@ -37,15 +38,23 @@ Result<nlohmann::json> get_firmware_info(vorn::Vorn& vorn, std::string_view targ
 Result<nlohmann::json> firmware_info_from_answer(const vorn::VmStatResponse& answer);
 
 // Every byte that an Intel HEX text places, by absolute address.
-using ByteMap = std::map<uint64_t, uint8_t>;
+using ByteMap = vorn2proto::byte_map::ByteMap;
 
 // Reads the records of an Intel HEX text up to its end-of-file record (or its
 // end); a later record's byte replaces an earlier one at the same address.
 // The first bad record ends it with the record reader's message alone.
 Result<ByteMap> ihex_to_bytemap(std::string_view text);
 
-// A compressed TGX file never unpacks to more text than this.
+// A compressed TGX file never unpacks to more text than this, and a plain
+// Intel HEX file holds no more either.
 inline constexpr std::size_t MAX_TGX_TEXT = 16 * 1024 * 1024;
+inline constexpr std::size_t MAX_HEX_TEXT = MAX_TGX_TEXT;
+// Larger files are refused before they are read: a TGX file beyond the
+// compressed form of the largest text, and a GBL file whose length does not
+// fit the 32 bits in which the bootloader and the over-the-air offsets carry
+// it.
+inline constexpr uint64_t MAX_TGX_FILE = util::bzip2_bound(MAX_TGX_TEXT);
+inline constexpr uint64_t MAX_GBL_FILE = 0xFFFFFFFF;
 
 // The Intel HEX text inside a TGX file's bytes: its first bzip2 stream, which
 // must be UTF-8.
@@ -56,7 +65,7 @@ Result<std::string> hex_text(std::span<const uint8_t> file);
 // The same, reading the file first.
 Result<std::string> read_tgx_text(const std::filesystem::path& path);
 Result<std::string> read_hex_text(const std::filesystem::path& path);
-// A file's bytes, whole (a GBL file goes to the node unchanged).
+// A GBL file's bytes, whole (it goes to the node unchanged).
 Result<std::vector<uint8_t>> read_file_bytes(const std::filesystem::path& path);
 
 // The over-the-air image of a byte map: "VORN", the body length and its

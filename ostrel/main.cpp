@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
+#include <new>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -130,13 +132,28 @@ int exit_status(const Result<>& result) {
     return 1;
 }
 
+// Every module turns what it meets into error values; should an exception
+// escape one all the same, the command fails with it as any other error
+// instead of ending the process with a signal.
+int run(const std::vector<std::string>& argv) {
+    try {
+        log::install_from_environment();
+        return exit_status(main(argv));
+    } catch (const std::bad_alloc&) {
+        return exit_status(std::unexpected(Error("out of memory")));
+    } catch (const std::exception& e) {
+        return exit_status(std::unexpected(Error("unexpected failure", {e.what()})));
+    } catch (...) {
+        return exit_status(std::unexpected(Error("unexpected failure")));
+    }
+}
+
 }  // namespace
 }  // namespace ostrel
 
 int main(int argc, char** argv) {
     ostrel::make_standard_streams_safe();
-    ostrel::log::install_from_environment();
-    const int status = ostrel::exit_status(ostrel::main(std::vector<std::string>(argv, argv + argc)));
+    const int status = ostrel::run(std::vector<std::string>(argv, argv + argc));
     std::fflush(stdout);
     return status;
 }

@@ -12,7 +12,6 @@
 #include <chrono>
 #include <cstdint>
 #include <expected>
-#include <map>
 #include <memory>
 #include <span>
 #include <string>
@@ -20,6 +19,7 @@
 #include <variant>
 #include <vector>
 
+#include "vorn2proto/byte_map.h"
 #include "vorn2proto/reset.h"
 #include "vorn2proto/serial.h"
 
@@ -74,7 +74,7 @@ class Error {
     Variant value_;
 };
 
-using ByteMap = std::map<uint64_t, uint8_t>;
+using ByteMap = byte_map::ByteMap;
 
 inline constexpr reset::PortSettings PORT_SETTINGS{.baud = 115200, .timeout = std::chrono::milliseconds(100)};
 

@@ -184,6 +184,14 @@ TEST(RecoverE2e, ArgumentAndProfileFailuresComeBeforeThePort) {
     Recover r;
     const auto gbl = r.file("image.GBL", pattern(10)).string();
     const auto bare = r.file("image", pattern(10)).string();
+    // Paths that name no regular file, and a file past the 16 MiB of HEX text
+    // (sparse: nothing is written), are refused before the port opens.
+    const auto zero = [&](const std::string& name) {
+        fs::create_symlink("/dev/zero", r.path(name));
+        return r.path(name).string();
+    };
+    const auto big_hex = r.file("big.hex", {}).string();
+    fs::resize_file(big_hex, 16 * 1024 * 1024 + 1);
     struct Case {
         std::vector<std::string> args;
         std::string report;
@@ -209,6 +217,17 @@ TEST(RecoverE2e, ArgumentAndProfileFailuresComeBeforeThePort) {
          error_report("Unable to load firmware via bootloader", {"No such file or directory (os error 2)"})},
         {{"script", "atmel", r.path("missing.vrx").string()},
          error_report("Unable to load script via bootloader", {"io error", "No such file or directory"})},
+        {{"firmware", "mg", zero("zero")},
+         error_report("Unable to load firmware via bootloader", {r.path("zero").string() + " is not a regular file"})},
+        {{"firmware", "atmel", zero("zero.tgx")},
+         error_report("Unable to load firmware via bootloader",
+                      {r.path("zero.tgx").string() + " is not a regular file"})},
+        {{"firmware", "atmel", big_hex},
+         error_report("Unable to load firmware via bootloader",
+                      {big_hex + " is larger than 16777216 bytes, the most that its kind of file can use"})},
+        {{"script", "atmel", zero("zero.vrx")},
+         error_report("Unable to load script via bootloader",
+                      {"io error", r.path("zero.vrx").string() + " is not a regular file"})},
         {{"--profile", "nope", "reset"},
          error_report("Unable to reset node", {"database error", "Query returned no rows"})},
     };
@@ -216,6 +235,7 @@ TEST(RecoverE2e, ArgumentAndProfileFailuresComeBeforeThePort) {
         SCOPED_TRACE(c.args[0] + " " + c.args[1]);
         const auto res = r.run(c.args);
         EXPECT_EQ(res.status, 1);
+        EXPECT_EQ(res.signal, 0);
         EXPECT_TRUE(ends_with_report(res.err, c.report)) << res.err;
     }
     EXPECT_TRUE(r.sim().received().empty());

@@ -4,6 +4,7 @@
 // carried it, retries after lost and late answers, the failure texts and
 // turboload's change of line speed.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -246,6 +247,44 @@ TEST(FirmwareUpload, FailuresEndWithTheirTextAndNothingAfterThem) {
         EXPECT_EQ(r.out, "") << c.name;
         EXPECT_EQ(calls_of(h.sim(), 28).empty(), !c.erased) << c.name;
         EXPECT_TRUE(calls_of(h.sim(), 25).empty()) << c.name;
+    }
+}
+
+// A path that names a device or a FIFO is refused before the link is
+// opened: the profile's port does not exist, so only the file's own error
+// can show.
+TEST(FirmwareUpload, PathsThatNameNoRegularFileAreRefusedBeforeTheLink) {
+    TempFiles files;
+    e2e::SimHarness h(options_for(PTY));
+    auto profile = h.profile_for_sim();
+    std::get<ostrel::vorn_profile::SerialLink>(profile.link).device = (files / "no-such-port").string();
+    h.plant(profile, h.network_for_sim());
+    const auto zero = [&](const char* name) {
+        fs::create_symlink("/dev/zero", files / name);
+        return (files / name).string();
+    };
+    const auto fifo = (files / "fifo.hex").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        std::vector<std::string> args;
+        std::string path;
+        std::string report_head;
+    };
+    const std::vector<Case> cases = {
+        {{"firmware", "upload"}, zero("z.gbl"), "Error: "},
+        {{"firmware", "upload"}, zero("z.hex"), "Error: "},
+        {{"firmware", "unicast-upload"}, zero("z.tgx"), "Error: "},
+        {{"firmware", "upload"}, fifo, "Error: "},
+        {{"script", "upload"}, zero("z.vrx"), "Error: io error\n\nCaused by:\n    "},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"node", "0a1b2c"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        args.push_back(c.path);
+        const auto r = h.run(args);
+        EXPECT_EQ(r.signal, 0) << c.path;
+        EXPECT_EQ(r.status, 1) << c.path;
+        EXPECT_TRUE(r.err.ends_with(c.report_head + c.path + " is not a regular file\n")) << r.err;
     }
 }
 

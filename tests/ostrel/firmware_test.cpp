@@ -1,7 +1,9 @@
 #include "ostrel/firmware.h"
 
 #include <gtest/gtest.h>
+#include <fmt/format.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -339,6 +341,45 @@ TEST(FirmwareFiles, TgxTextLargerThanTheCapIsRefused) {
     const auto full = ostrel::firmware::read_tgx_file(dir / "full.tgx");
     ASSERT_TRUE(full) << full.error().message();
     EXPECT_EQ(*full, header(0, 0));
+}
+
+// Each kind of file has its bound: the 16 MiB of HEX text, the compressed
+// form of that text, and the 32-bit length a GBL travels with. Files past it
+// (sparse here, so nothing large is written) and paths that name no regular
+// file are refused unread, the message naming the path.
+TEST(FirmwareFiles, DevicesFifosAndFilesPastTheirKindsBoundAreRefusedUnread) {
+    TempDir dir;
+    const auto sized = [&](const std::string& name, uint64_t size) {
+        write_file(dir / name, "");
+        fs::resize_file(dir / name, size);
+        return (dir / name).string();
+    };
+    const std::string larger = " bytes, the most that its kind of file can use";
+    struct Case {
+        std::string path;
+        std::string message;
+    };
+    std::vector<Case> cases = {
+        {sized("big.hex", ostrel::firmware::MAX_HEX_TEXT + 1), " is larger than 16777216" + larger},
+        {sized("big.tgx", ostrel::firmware::MAX_TGX_FILE + 1), " is larger than 16945588" + larger},
+        {sized("big.gbl", ostrel::firmware::MAX_GBL_FILE + 1), " is larger than 4294967295" + larger},
+    };
+    for (const char* ext : {"hex", "tgx", "gbl"}) {
+        const auto zero = dir / fmt::format("zero.{}", ext);
+        fs::create_symlink("/dev/zero", zero);
+        cases.push_back({zero.string(), " is not a regular file"});
+        const auto fifo = dir / fmt::format("fifo.{}", ext);
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        cases.push_back({fifo.string(), " is not a regular file"});
+    }
+    for (const auto& c : cases) {
+        const auto image = ostrel::firmware::read_firmware_image(c.path);
+        ASSERT_FALSE(image) << c.path;
+        EXPECT_EQ(image.error().message(), c.path + c.message);
+    }
+    const auto text = ostrel::firmware::read_hex_text(dir / "zero.hex");
+    ASSERT_FALSE(text);
+    EXPECT_EQ(text.error().message(), (dir / "zero.hex").string() + " is not a regular file");
 }
 
 }  // namespace

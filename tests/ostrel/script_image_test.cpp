@@ -1,9 +1,11 @@
 #include "ostrel/script_image.h"
 
 #include <bzlib.h>
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 #include <openssl/provider.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -12,6 +14,8 @@
 
 #include "module_values.h"
 #include "ostrel/error.h"
+#include "vorn2proto/log.h"
+#include "vorn2proto/log_capture.h"
 
 namespace ostrel::util {
 namespace {
@@ -33,13 +37,13 @@ class ImageMaker {
     }
     bool ready() const { return rc4_ != nullptr; }
 
-    static std::vector<uint8_t> compress(const std::vector<uint8_t>& image) {
+    static std::vector<uint8_t> compress(const std::vector<uint8_t>& image, int block_size = 9) {
         std::vector<char> out(image.size() + image.size() / 100 + 600);
         auto len = static_cast<unsigned>(out.size());
         std::vector<char> in(image.begin(), image.end());
-        EXPECT_EQ(
-            BZ2_bzBuffToBuffCompress(out.data(), &len, in.data(), static_cast<unsigned>(in.size()), 9, 0, 0),
-            BZ_OK);
+        EXPECT_EQ(BZ2_bzBuffToBuffCompress(out.data(), &len, in.data(), static_cast<unsigned>(in.size()),
+                                           block_size, 0, 0),
+                  BZ_OK);
         return {out.begin(), out.begin() + len};
     }
 
@@ -95,6 +99,45 @@ TEST_F(ScriptImage, UnpacksAnImageAndIgnoresBytesAfterTheStream) {
               image);
 }
 
+// The cipher text and the plain text side by side would give away the RC4
+// keystream, which is the same for every image: the trace shows neither,
+// only their lengths; the image itself may show.
+TEST_F(ScriptImage, TheTraceShowsTheImageButNeitherSideOfTheCipher) {
+    const auto image = sample_image(300);
+    const auto file = maker.make(image);
+    vorn2proto::testing::LogCapture log;
+    ASSERT_EQ(unpack_script_image(file, script_image_key()).value(), image);
+    const auto packed = ImageMaker::compress(image);
+    const std::vector<std::string> expected = {
+        fmt::format("Read {} bytes, encrypted", file.size()),
+        fmt::format("ENCRYPTED: {} bytes", file.size()),
+        fmt::format("DECRYPTED: {} bytes", packed.size()),
+        "Read 300 bytes, decompressed",
+        "DECOMPRESSED: " + vorn2proto::log::hex(image),
+    };
+    EXPECT_EQ(log.messages(), expected);
+    for (const auto& m : log.messages()) {
+        EXPECT_EQ(m.find(vorn2proto::log::hex(file)), std::string::npos) << m;
+        EXPECT_EQ(m.find(vorn2proto::log::hex(packed)), std::string::npos) << m;
+    }
+}
+
+// One unpacker keeps the decompressor's block buffer between images: images
+// of smaller, larger and failing streams in turn each unpack as on their own.
+TEST_F(ScriptImage, OneUnpackerReadsImagesOfEveryBlockSizeInTurn) {
+    ScriptUnpacker unpacker;
+    const auto image = sample_image(150000);
+    for (const int block_size : {1, 9, 3, 9, 1}) {
+        SCOPED_TRACE(block_size);
+        const auto file = maker.encipher(ImageMaker::compress(image, block_size), script_image_key());
+        EXPECT_EQ(unpacker.unpack(file, script_image_key()).value(), image);
+        const std::vector<uint8_t> cut(file.begin(), file.end() - 20);
+        EXPECT_EQ(unpacker.unpack(cut, script_image_key()).error(), "decompression not finished but EOF reached");
+        EXPECT_EQ(unpacker.unpack(file, script_image_key(), 1000).error(),
+                  "bzip2: decompressed image larger than 1000 bytes");
+    }
+}
+
 TEST_F(ScriptImage, FailuresCarryTheDecompressorsText) {
     const auto file = maker.make(sample_image(3000));
     auto damaged = maker.compress(sample_image(3000));
@@ -143,6 +186,49 @@ TEST_F(ScriptImage, ReadsTheFileWholeAndReportsIoErrors) {
     EXPECT_EQ(missing.causes(), std::vector<std::string>{"No such file or directory"});
     const ostrel::Error empty = read_script(dir / "empty.vrx").error();
     EXPECT_EQ(empty.causes(), std::vector<std::string>{"decompression not finished but EOF reached"});
+    std::filesystem::remove_all(dir);
+}
+
+// Paths that name no regular file, or a file larger than the caller's bound,
+// are refused before anything is read (a FIFO without a writer would block an
+// open, /dev/zero would never end).
+TEST(ReadWholeFile, ReadsRegularFilesUpToTheBoundAndRefusesEverythingElse) {
+    const auto dir = std::filesystem::temp_directory_path() / ("ostrel-read-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "ten") << "0123456789";
+    std::filesystem::create_symlink("/dev/zero", dir / "zero");
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    std::filesystem::create_directory(dir / "dir");
+    const auto name = [&](const char* n) { return (dir / n).string(); };
+    const std::string larger = " is larger than 9 bytes, the most that its kind of file can use";
+    struct Case {
+        const char* file;
+        uint64_t max;
+        std::string refusal;  // empty: read
+    };
+    const Case cases[] = {
+        {"ten", 10, ""},
+        {"ten", 9, name("ten") + larger},
+        {"zero", 1 << 20, name("zero") + " is not a regular file"},
+        {"fifo", 1 << 20, name("fifo") + " is not a regular file"},
+        {"dir", 1 << 20, name("dir") + " is not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const auto bytes = read_whole_file(dir / c.file, c.max);
+        if (c.refusal.empty()) {
+            ASSERT_TRUE(bytes);
+            EXPECT_EQ(std::string(bytes->begin(), bytes->end()), "0123456789");
+        } else {
+            ASSERT_FALSE(bytes);
+            EXPECT_EQ(bytes.error().code, 0);
+            EXPECT_EQ(bytes.error().refusal, c.refusal);
+        }
+    }
+    EXPECT_EQ(read_whole_file(dir / "missing", 10).error().code, ENOENT);
+    const ostrel::Error script = read_script(dir / "zero").error();
+    EXPECT_EQ(script.message(), "io error");
+    EXPECT_EQ(script.causes(), std::vector<std::string>{name("zero") + " is not a regular file"});
     std::filesystem::remove_all(dir);
 }
 
