@@ -88,8 +88,9 @@ class LoadedFiles : public ::testing::Test {
         e2e::ProcessOptions options;
         options.args = {"-f", "-qq", "-e", "trace=openat,open", "-o", trace.string(), OSTREL_BIN};
         options.args.insert(options.args.end(), args.begin(), args.end());
+        // The leak checker of the sanitizer builds cannot run under a tracer.
         options.env = {"HOME=" + home.string(), "OSTREL_LOG_STYLE=never", "OPENSSL_CONF=" + conf_.string(),
-                       "OPENSSL_MODULES=" + dir_.string()};
+                       "OPENSSL_MODULES=" + dir_.string(), "ASAN_OPTIONS=detect_leaks=0"};
         auto run = e2e::run_process(strace_, options);
         return {std::move(run), opened_paths(trace)};
     }
