@@ -107,8 +107,8 @@ std::expected<void, DigestError> check_qop(std::string_view list) {
 
 // One digest of the whole text, as lower-case hex.
 template <size_t Size, class Ctx>
-std::string digest_hex(std::string_view text, void (*init)(Ctx*), void (*update)(Ctx*, size_t, const uint8_t*),
-                       void (*digest)(Ctx*, size_t, uint8_t*)) {
+std::string digest_hex(std::string_view text, void (*init)(Ctx*),
+                       void (*update)(Ctx*, size_t, const uint8_t*), void (*digest)(Ctx*, size_t, uint8_t*)) {
     Ctx ctx;
     init(&ctx);
     update(&ctx, text.size(), reinterpret_cast<const uint8_t*>(text.data()));
@@ -124,7 +124,8 @@ std::string hash_hex(DigestHash hash, std::string_view text) {
         case DigestHash::Sha256:
             return digest_hex<SHA256_DIGEST_SIZE>(text, sha256_init, sha256_update, sha256_digest);
         case DigestHash::Sha512_256:
-            return digest_hex<SHA512_256_DIGEST_SIZE>(text, sha512_256_init, sha512_256_update, sha512_256_digest);
+            return digest_hex<SHA512_256_DIGEST_SIZE>(text, sha512_256_init, sha512_256_update,
+                                                      sha512_256_digest);
     }
     return {};
 }
@@ -324,9 +325,11 @@ std::expected<std::string, DigestError> answer_challenge(const DigestChallenge& 
     if (c.sess) a1 = fmt::format("{}:{}:{}", h(a1), c.nonce, r.cnonce);
     const std::string ha1 = h(a1);
     const std::string ha2 = h(fmt::format("{}:{}", r.method, r.uri));
-    const std::string response = c.qop ? h(fmt::format("{}:{}:{}:{}:auth:{}", ha1, c.nonce, NONCE_COUNT, r.cnonce, ha2))
-                                       : h(fmt::format("{}:{}:{}", ha1, c.nonce, ha2));
-    const std::string user = c.userhash ? h(fmt::format("{}:{}", r.username, c.realm)) : std::string(r.username);
+    const std::string response =
+        c.qop ? h(fmt::format("{}:{}:{}:{}:auth:{}", ha1, c.nonce, NONCE_COUNT, r.cnonce, ha2))
+              : h(fmt::format("{}:{}:{}", ha1, c.nonce, ha2));
+    const std::string user =
+        c.userhash ? h(fmt::format("{}:{}", r.username, c.realm)) : std::string(r.username);
 
     std::vector<std::string> items{quoted_item("username", user), quoted_item("realm", c.realm),
                                    quoted_item("nonce", c.nonce), quoted_item("uri", r.uri)};

@@ -36,7 +36,8 @@ constexpr uint8_t MSG_ROUTE_REQUEST = 0x51;
 uint32_t random_u32() {
     const auto value = vorn2proto::random::random_u32();
     if (value) return *value;
-    LOG_ERROR(TARGET, "No random start value for a sequence counter, starting at 0: {}", value.error().message());
+    LOG_ERROR(TARGET, "No random start value for a sequence counter, starting at 0: {}",
+              value.error().message());
     return 0;
 }
 

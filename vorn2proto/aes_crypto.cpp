@@ -82,7 +82,8 @@ Block packet_iv(const BlockCipher& encrypt, uint8_t seq) {
 }
 
 // CBC over whole blocks, appended to out; returns the last cipher block.
-Block cbc_encrypt(const BlockCipher& encrypt, std::span<const uint8_t> plain, Block chain, std::vector<uint8_t>& out) {
+Block cbc_encrypt(const BlockCipher& encrypt, std::span<const uint8_t> plain, Block chain,
+                  std::vector<uint8_t>& out) {
     for (size_t off = 0; off < plain.size(); off += BLOCK_SIZE) {
         chain = encrypt.apply(xor_blocks(block_at(plain, off), chain));
         append(out, chain);
@@ -90,7 +91,8 @@ Block cbc_encrypt(const BlockCipher& encrypt, std::span<const uint8_t> plain, Bl
     return chain;
 }
 
-void cbc_decrypt(const BlockCipher& decrypt, std::span<const uint8_t> cipher, Block chain, std::vector<uint8_t>& out) {
+void cbc_decrypt(const BlockCipher& decrypt, std::span<const uint8_t> cipher, Block chain,
+                 std::vector<uint8_t>& out) {
     for (size_t off = 0; off < cipher.size(); off += BLOCK_SIZE) {
         const Block c = block_at(cipher, off);
         append(out, xor_blocks(decrypt.apply(c), chain));
@@ -98,7 +100,8 @@ void cbc_decrypt(const BlockCipher& decrypt, std::span<const uint8_t> cipher, Bl
     }
 }
 
-std::vector<uint8_t> encipher_body(const BlockCipher& encrypt, std::span<const uint8_t> body, const Block& iv) {
+std::vector<uint8_t> encipher_body(const BlockCipher& encrypt, std::span<const uint8_t> body,
+                                   const Block& iv) {
     std::vector<uint8_t> out;
     out.reserve(std::max(body.size(), BLOCK_SIZE));
     if (body.size() < BLOCK_SIZE) {
@@ -126,7 +129,8 @@ std::vector<uint8_t> encipher_body(const BlockCipher& encrypt, std::span<const u
     return out;
 }
 
-std::vector<uint8_t> decipher_body(const BlockCipher& decrypt, std::span<const uint8_t> body, const Block& iv) {
+std::vector<uint8_t> decipher_body(const BlockCipher& decrypt, std::span<const uint8_t> body,
+                                   const Block& iv) {
     std::vector<uint8_t> plain;
     plain.reserve(body.size());
     const size_t tail = body.size() % BLOCK_SIZE;

@@ -38,7 +38,8 @@ std::vector<std::string> opened_paths(const fs::path& trace) {
     std::vector<std::string> paths;
     std::string path;
     for (std::string line; std::getline(in, line);)
-        if (RE2::PartialMatch(line, R"re(\bopen(?:at)?\((?:AT_FDCWD|\d+), "([^"]*)")re", &path)) paths.push_back(path);
+        if (RE2::PartialMatch(line, R"re(\bopen(?:at)?\((?:AT_FDCWD|\d+), "([^"]*)")re", &path))
+            paths.push_back(path);
     return paths;
 }
 

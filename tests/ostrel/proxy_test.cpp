@@ -66,12 +66,13 @@ TEST(Digest, AnswersAgreeWithLibcryptoForEveryAlgorithm) {
     const std::string user = "J\u00e4s\u00f8n Doe", realm = "api@example.org", password = "Secret, or not?";
     const std::string nonce = "5TsQWLVdgBdmrQ0XsxbDODV+57QdFR34I9HAbC/RVvkK";
     const std::string cnonce = "NTg6RKcb9boFIAS3KrFK9BGeh+iDa/sm6jUMp2wds69v";
-    for (const char* algorithm : {"MD5", "MD5-sess", "SHA-256", "SHA-256-sess", "SHA-512-256", "SHA-512-256-sess"}) {
+    for (const char* algorithm :
+         {"MD5", "MD5-sess", "SHA-256", "SHA-256-sess", "SHA-512-256", "SHA-512-256-sess"}) {
         for (const bool qop : {false, true}) {
             SCOPED_TRACE(fmt::format("{} qop {}", algorithm, qop));
             const auto challenge =
-                parse_challenge(fmt::format(R"(Digest realm="{}", nonce="{}", algorithm={}, userhash=true{})", realm,
-                                            nonce, algorithm, qop ? R"(, qop="auth")" : ""));
+                parse_challenge(fmt::format(R"(Digest realm="{}", nonce="{}", algorithm={}, userhash=true{})",
+                                            realm, nonce, algorithm, qop ? R"(, qop="auth")" : ""));
             ASSERT_TRUE(challenge) << challenge.error().message();
             const auto answer = answer_challenge(*challenge, {user, password, "GET", "/doe.json", cnonce});
             ASSERT_TRUE(answer) << answer.error().message();
