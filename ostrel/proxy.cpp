@@ -1,8 +1,8 @@
 #include "ostrel/proxy.h"
 
 #include <fmt/format.h>
-#include <openssl/evp.h>
-#include <openssl/rand.h>
+#include <nettle/md5.h>
+#include <nettle/sha2.h>
 
 #include <algorithm>
 #include <map>
@@ -10,6 +10,7 @@
 
 #include "ostrel/record_json.h"
 #include "vorn2proto/log.h"
+#include "vorn2proto/random.h"
 #include "vorn2proto/try.h"
 
 namespace ostrel::proxy {
@@ -104,24 +105,29 @@ std::expected<void, DigestError> check_qop(std::string_view list) {
     }
 }
 
-const EVP_MD* evp_of(DigestHash hash) {
-    switch (hash) {
-        case DigestHash::Md5:
-            return EVP_md5();
-        case DigestHash::Sha256:
-            return EVP_sha256();
-        case DigestHash::Sha512_256:
-            return EVP_sha512_256();
-    }
-    return nullptr;
+// One digest of the whole text, as lower-case hex.
+template <size_t Size, class Ctx>
+std::string digest_hex(std::string_view text, void (*init)(Ctx*),
+                       void (*update)(Ctx*, size_t, const uint8_t*), void (*digest)(Ctx*, size_t, uint8_t*)) {
+    Ctx ctx;
+    init(&ctx);
+    update(&ctx, text.size(), reinterpret_cast<const uint8_t*>(text.data()));
+    std::array<uint8_t, Size> out;
+    digest(&ctx, out.size(), out.data());
+    return vorn2proto::log::hex(out);
 }
 
-std::expected<std::string, DigestError> hash_hex(DigestHash hash, std::string_view text) {
-    std::array<unsigned char, EVP_MAX_MD_SIZE> md{};
-    unsigned int len = 0;
-    if (EVP_Digest(text.data(), text.size(), md.data(), &len, evp_of(hash), nullptr) != 1)
-        return std::unexpected(DigestError("the digest could not be computed"));
-    return vorn2proto::log::hex(std::span<const uint8_t>(md.data(), len));
+std::string hash_hex(DigestHash hash, std::string_view text) {
+    switch (hash) {
+        case DigestHash::Md5:
+            return digest_hex<MD5_DIGEST_SIZE>(text, md5_init, md5_update, md5_digest);
+        case DigestHash::Sha256:
+            return digest_hex<SHA256_DIGEST_SIZE>(text, sha256_init, sha256_update, sha256_digest);
+        case DigestHash::Sha512_256:
+            return digest_hex<SHA512_256_DIGEST_SIZE>(text, sha512_256_init, sha512_256_update,
+                                                      sha512_256_digest);
+    }
+    return {};
 }
 
 // name="value", with backslash and double quote escaped.
@@ -316,14 +322,14 @@ std::expected<std::string, DigestError> answer_challenge(const DigestChallenge& 
     const auto h = [&](std::string_view text) { return hash_hex(c.hash, text); };
 
     std::string a1 = fmt::format("{}:{}:{}", r.username, c.realm, r.password);
-    if (c.sess) a1 = fmt::format("{}:{}:{}", TRY(h(a1)), c.nonce, r.cnonce);
-    const std::string ha1 = TRY(h(a1));
-    const std::string ha2 = TRY(h(fmt::format("{}:{}", r.method, r.uri)));
+    if (c.sess) a1 = fmt::format("{}:{}:{}", h(a1), c.nonce, r.cnonce);
+    const std::string ha1 = h(a1);
+    const std::string ha2 = h(fmt::format("{}:{}", r.method, r.uri));
     const std::string response =
-        c.qop ? TRY(h(fmt::format("{}:{}:{}:{}:auth:{}", ha1, c.nonce, NONCE_COUNT, r.cnonce, ha2)))
-              : TRY(h(fmt::format("{}:{}:{}", ha1, c.nonce, ha2)));
+        c.qop ? h(fmt::format("{}:{}:{}:{}:auth:{}", ha1, c.nonce, NONCE_COUNT, r.cnonce, ha2))
+              : h(fmt::format("{}:{}:{}", ha1, c.nonce, ha2));
     const std::string user =
-        c.userhash ? TRY(h(fmt::format("{}:{}", r.username, c.realm))) : std::string(r.username);
+        c.userhash ? h(fmt::format("{}:{}", r.username, c.realm)) : std::string(r.username);
 
     std::vector<std::string> items{quoted_item("username", user), quoted_item("realm", c.realm),
                                    quoted_item("nonce", c.nonce), quoted_item("uri", r.uri)};
@@ -374,7 +380,7 @@ std::vector<std::string> Error::causes() const {
 
 std::optional<std::string> random_cnonce() {
     std::array<uint8_t, 16> bytes{};
-    if (RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) != 1) return std::nullopt;
+    if (!vorn2proto::random::fill_random(bytes)) return std::nullopt;
     return vorn2proto::log::hex(bytes);
 }
 

@@ -5,12 +5,10 @@
 #include <algorithm>
 #include <limits>
 
-#include <openssl/rand.h>
-#include <sys/random.h>
-
 #include "ostrel/proxy.h"
 #include "ostrel/util_text.h"
 #include "vorn2proto/log.h"
+#include "vorn2proto/random.h"
 
 namespace ostrel::vorn {
 
@@ -32,12 +30,15 @@ constexpr uint64_t CB_TIMEOUT_MAX_SECONDS = 16;
 constexpr uint8_t MSG_ROUTE_REPLY = 0x50;
 constexpr uint8_t MSG_ROUTE_REQUEST = 0x51;
 
-// One 32-bit number from the operating system's random source.
+// One 32-bit number from the operating system's random source. A counter
+// works from any start value, so a kernel that gives none costs only the
+// record.
 uint32_t random_u32() {
-    uint32_t value = 0;
-    if (getrandom(&value, sizeof value, 0) == ssize_t(sizeof value)) return value;
-    RAND_bytes(reinterpret_cast<unsigned char*>(&value), sizeof value);
-    return value;
+    const auto value = vorn2proto::random::random_u32();
+    if (value) return *value;
+    LOG_ERROR(TARGET, "No random start value for a sequence counter, starting at 0: {}",
+              value.error().message());
+    return 0;
 }
 
 std::string hex_address(const Address& a) { return slog::hex(a); }

@@ -1,13 +1,12 @@
 #include "vorn2proto/aes_crypto.h"
 
-#include <openssl/evp.h>
+#include <nettle/aes.h>
+#include <string.h>
 
 #include <algorithm>
-#include <memory>
 
 #include "vorn2proto/log.h"
 #include "vorn2proto/packet_serial.h"
-#include "vorn2proto/try.h"
 
 namespace vorn2proto::aes_crypto {
 namespace {
@@ -31,41 +30,36 @@ constexpr HeaderSize CLEAR_HEADERS[] = {
 };
 constexpr uint8_t CLEAR_KINDS[] = {3, 5};
 
-// One direction of single-block AES-128 under one key.
+// Single-block AES-128 under one key, in one direction: the modes are built
+// on it here.
 class BlockCipher {
 public:
-    static std::optional<BlockCipher> make(const std::array<uint8_t, KEY_SIZE>& key, bool encrypt) {
-        BlockCipher cipher;
-        if (!cipher.ctx_ ||
-            EVP_CipherInit_ex(cipher.ctx_.get(), EVP_aes_128_ecb(), nullptr, key.data(), nullptr, encrypt) != 1 ||
-            EVP_CIPHER_CTX_set_padding(cipher.ctx_.get(), 0) != 1)
-            return std::nullopt;
-        return cipher;
-    }
+    enum class Direction { Encrypt, Decrypt };
 
-    Block apply(const Block& in) {
-        Block out{};
-        int len = 0;
-        // Cannot fail for a whole block on an initialised context without padding.
-        EVP_CipherUpdate(ctx_.get(), out.data(), &len, in.data(), static_cast<int>(in.size()));
+    BlockCipher(const std::array<uint8_t, KEY_SIZE>& key, Direction direction) : direction_(direction) {
+        if (direction == Direction::Encrypt)
+            aes128_set_encrypt_key(&ctx_, key.data());
+        else
+            aes128_set_decrypt_key(&ctx_, key.data());
+    }
+    BlockCipher(const BlockCipher&) = delete;
+    BlockCipher& operator=(const BlockCipher&) = delete;
+    // The key schedule is key material: it goes with the object.
+    ~BlockCipher() { explicit_bzero(&ctx_, sizeof ctx_); }
+
+    Block apply(const Block& in) const {
+        Block out;
+        if (direction_ == Direction::Encrypt)
+            aes128_encrypt(&ctx_, BLOCK_SIZE, out.data(), in.data());
+        else
+            aes128_decrypt(&ctx_, BLOCK_SIZE, out.data(), in.data());
         return out;
     }
 
 private:
-    BlockCipher() : ctx_(EVP_CIPHER_CTX_new()) {}
-    struct Free {
-        void operator()(EVP_CIPHER_CTX* ctx) const { EVP_CIPHER_CTX_free(ctx); }
-    };
-    std::unique_ptr<EVP_CIPHER_CTX, Free> ctx_;
+    aes128_ctx ctx_;
+    Direction direction_;
 };
-
-// A cipher context that cannot be set up (it never happens with a 16-byte
-// key short of running out of memory) is reported as a key the cipher refused.
-vorn2::CodecResult<BlockCipher> make_cipher(const std::array<uint8_t, KEY_SIZE>& key, bool encrypt) {
-    auto cipher = BlockCipher::make(key, encrypt);
-    if (!cipher) return std::unexpected(vorn2::Vorn2CodecError::CryptoError{Vorn2CryptoError::InvalidKey{}});
-    return std::move(*cipher);
-}
 
 Block block_at(std::span<const uint8_t> bytes, size_t offset) {
     Block b{};
@@ -81,14 +75,15 @@ Block xor_blocks(const Block& a, const Block& b) {
 
 void append(std::vector<uint8_t>& out, std::span<const uint8_t> bytes) { out.insert(out.end(), bytes.begin(), bytes.end()); }
 
-Block packet_iv(BlockCipher& encrypt, uint8_t seq) {
+Block packet_iv(const BlockCipher& encrypt, uint8_t seq) {
     Block filled;
     filled.fill(seq);
     return encrypt.apply(filled);
 }
 
 // CBC over whole blocks, appended to out; returns the last cipher block.
-Block cbc_encrypt(BlockCipher& encrypt, std::span<const uint8_t> plain, Block chain, std::vector<uint8_t>& out) {
+Block cbc_encrypt(const BlockCipher& encrypt, std::span<const uint8_t> plain, Block chain,
+                  std::vector<uint8_t>& out) {
     for (size_t off = 0; off < plain.size(); off += BLOCK_SIZE) {
         chain = encrypt.apply(xor_blocks(block_at(plain, off), chain));
         append(out, chain);
@@ -96,7 +91,8 @@ Block cbc_encrypt(BlockCipher& encrypt, std::span<const uint8_t> plain, Block ch
     return chain;
 }
 
-void cbc_decrypt(BlockCipher& decrypt, std::span<const uint8_t> cipher, Block chain, std::vector<uint8_t>& out) {
+void cbc_decrypt(const BlockCipher& decrypt, std::span<const uint8_t> cipher, Block chain,
+                 std::vector<uint8_t>& out) {
     for (size_t off = 0; off < cipher.size(); off += BLOCK_SIZE) {
         const Block c = block_at(cipher, off);
         append(out, xor_blocks(decrypt.apply(c), chain));
@@ -104,7 +100,8 @@ void cbc_decrypt(BlockCipher& decrypt, std::span<const uint8_t> cipher, Block ch
     }
 }
 
-std::vector<uint8_t> encipher_body(BlockCipher& encrypt, std::span<const uint8_t> body, const Block& iv) {
+std::vector<uint8_t> encipher_body(const BlockCipher& encrypt, std::span<const uint8_t> body,
+                                   const Block& iv) {
     std::vector<uint8_t> out;
     out.reserve(std::max(body.size(), BLOCK_SIZE));
     if (body.size() < BLOCK_SIZE) {
@@ -132,7 +129,8 @@ std::vector<uint8_t> encipher_body(BlockCipher& encrypt, std::span<const uint8_t
     return out;
 }
 
-std::vector<uint8_t> decipher_body(BlockCipher& decrypt, std::span<const uint8_t> body, const Block& iv) {
+std::vector<uint8_t> decipher_body(const BlockCipher& decrypt, std::span<const uint8_t> body,
+                                   const Block& iv) {
     std::vector<uint8_t> plain;
     plain.reserve(body.size());
     const size_t tail = body.size() % BLOCK_SIZE;
@@ -177,7 +175,7 @@ vorn2::CodecResult<std::vector<uint8_t>> VornAesCrypto::encipher_packet(std::spa
     if (packet.size() < *header)
         return std::unexpected(Vorn2CodecError::PacketLengthInvalidForType{packet[0], vorn2::PacketType{kind}});
 
-    auto encrypt = TRY(make_cipher(key_, true));
+    const BlockCipher encrypt(key_, BlockCipher::Direction::Encrypt);
     const Block iv = packet_iv(encrypt, packet[SEQ_OFFSET]);
     std::vector<uint8_t> out(packet.begin(), packet.begin() + static_cast<ptrdiff_t>(*header));
     out[1] |= ENCIPHERED_MARK;
@@ -200,8 +198,8 @@ vorn2::CodecResult<std::vector<uint8_t>> VornAesCrypto::decipher_packet(std::spa
         return std::unexpected(
             Vorn2CodecError::CryptoError{Vorn2CryptoError::InsufficientCiphertext{body.size()}});
     }
-    auto encrypt = TRY(make_cipher(key_, true));
-    auto decrypt = TRY(make_cipher(key_, false));
+    const BlockCipher encrypt(key_, BlockCipher::Direction::Encrypt);
+    const BlockCipher decrypt(key_, BlockCipher::Direction::Decrypt);
     const auto plain = decipher_body(decrypt, body, packet_iv(encrypt, packet[SEQ_OFFSET]));
 
     const size_t declared = size_t{packet[0]} + 1;

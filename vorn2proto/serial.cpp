@@ -11,7 +11,6 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
-#include <sys/random.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -23,6 +22,7 @@
 
 #include "vorn2proto/log.h"
 #include "vorn2proto/packet_serial.h"
+#include "vorn2proto/random.h"
 #include "vorn2proto/try.h"
 
 namespace vorn2proto::serial {
@@ -116,12 +116,8 @@ std::string spread_debug(std::string_view text) {
     return out;
 }
 
-uint8_t random_byte() {
-    uint8_t b = 0;
-    while (getrandom(&b, 1, 0) != 1 && errno == EINTR) {
-    }
-    return b;
-}
+// Any first frame number serves; a kernel that gives no random byte leaves 0.
+uint8_t random_byte() { return vorn2proto::random::random_u32().value_or(0) & 0xFF; }
 
 // Waits up to the time-out for the descriptor to become ready; a signal
 // does not end the wait early with an error.

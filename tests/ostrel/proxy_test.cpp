@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "ostrel/error.h"
+#include "sim/digest.h"
 #include "vorn2proto/log.h"
 #include "vorn2proto/log_capture.h"
 
@@ -55,6 +56,38 @@ TEST(Digest, AnswersTheRfcExamples) {
     sha256.hash = DigestHash::Sha256;
     EXPECT_THAT(answer_challenge(sha256, request).value(),
                 HasSubstr(R"(response="753927fa0e85d155564e2e272a28d1802ca10daf4496794697cf8db5856cb6c1")"));
+}
+
+// Every algorithm, in both forms, with and without qop, against the answer
+// recomputed with libcrypto's digests. The inputs are those of RFC 7616's
+// SHA-512-256 example (a user name outside ASCII, sent hashed); the RFC's
+// printed figures for that example are not reproducible, so the oracle's are used.
+TEST(Digest, AnswersAgreeWithLibcryptoForEveryAlgorithm) {
+    const std::string user = "J\u00e4s\u00f8n Doe", realm = "api@example.org", password = "Secret, or not?";
+    const std::string nonce = "5TsQWLVdgBdmrQ0XsxbDODV+57QdFR34I9HAbC/RVvkK";
+    const std::string cnonce = "NTg6RKcb9boFIAS3KrFK9BGeh+iDa/sm6jUMp2wds69v";
+    for (const char* algorithm :
+         {"MD5", "MD5-sess", "SHA-256", "SHA-256-sess", "SHA-512-256", "SHA-512-256-sess"}) {
+        for (const bool qop : {false, true}) {
+            SCOPED_TRACE(fmt::format("{} qop {}", algorithm, qop));
+            const auto challenge =
+                parse_challenge(fmt::format(R"(Digest realm="{}", nonce="{}", algorithm={}, userhash=true{})",
+                                            realm, nonce, algorithm, qop ? R"(, qop="auth")" : ""));
+            ASSERT_TRUE(challenge) << challenge.error().message();
+            const auto answer = answer_challenge(*challenge, {user, password, "GET", "/doe.json", cnonce});
+            ASSERT_TRUE(answer) << answer.error().message();
+
+            const auto h = [&](const std::string& text) { return vornsim::digest_hex(algorithm, text); };
+            std::string a1 = user + ":" + realm + ":" + password;
+            if (std::string_view(algorithm).ends_with("-sess")) a1 = h(a1) + ":" + nonce + ":" + cnonce;
+            const std::string ha2 = h("GET:/doe.json");
+            const std::string response = qop ? h(h(a1) + ":" + nonce + ":00000001:" + cnonce + ":auth:" + ha2)
+                                             : h(h(a1) + ":" + nonce + ":" + ha2);
+            ASSERT_FALSE(response.empty());
+            EXPECT_THAT(*answer, HasSubstr(fmt::format(R"(username="{}")", h(user + ":" + realm))));
+            EXPECT_THAT(*answer, HasSubstr(fmt::format(R"(response="{}")", response)));
+        }
+    }
 }
 
 TEST(Digest, ReadsParametersByTheChallengeRules) {
