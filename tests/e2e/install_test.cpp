@@ -20,6 +20,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// CMake wraps a long message across lines, so a phrase is looked for with
+// every run of white space taken as one space.
+std::string one_line(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        const bool space = c == ' ' || c == '\n' || c == '\t' || c == '\r';
+        if (!space) out += c;
+        else if (!out.empty() && out.back() != ' ') out += ' ';
+    }
+    return out;
+}
+
 std::string slurp(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -98,7 +110,7 @@ TEST(Install, AFreshReleaseBuildOfOstrelAloneInstallsStrippedWithItsCompletions)
     // Nothing built yet: the install stops before it copies a file.
     const auto early = cmake({"--install", build.string(), "--prefix", prefix.string()}, std::chrono::minutes(2));
     EXPECT_NE(early.status, 0);
-    EXPECT_NE(early.err.find("build ostrel first"), std::string::npos) << early.err;
+    EXPECT_NE(one_line(early.err).find("is missing: build ostrel first"), std::string::npos) << early.err;
     EXPECT_TRUE(fs::is_empty(prefix)) << "an install that failed left files in " << prefix;
 
     const auto built = cmake({"--build", build.string(), "--target", "ostrel", "-j", build_jobs()},
