@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -399,12 +400,17 @@ TEST_F(ScriptUpload, TurboloadSwitchesBothEndsOfTheLine) {
         const auto rx = calls_of(h.sim(), 34);
         ASSERT_FALSE(rx.empty());
         EXPECT_EQ(rx[0], (std::vector<Value>{Value::cfunc(34), Value::boolean(false)}));
-        bool rebooted_by_unicast = false;
-        for (const auto& p : h.sim().received_packets()) {
-            if (p.kind == Kind::RpcUnicast &&
-                p.args == std::vector<Value>{Value::cfunc(25), Value::integer(1000)})
-                rebooted_by_unicast = true;
-        }
+        // The reboot is the tool's last write: on a loaded machine the sim
+        // thread may not have read it yet when the tool has exited.
+        const bool rebooted_by_unicast = h.sim().wait_for(
+            [](const std::vector<vornsim::Packet>& packets) {
+                for (const auto& p : packets)
+                    if (p.kind == Kind::RpcUnicast &&
+                        p.args == std::vector<Value>{Value::cfunc(25), Value::integer(1000)})
+                        return true;
+                return false;
+            },
+            std::chrono::seconds(5));
         EXPECT_TRUE(rebooted_by_unicast);
     }
 }
