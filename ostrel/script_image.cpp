@@ -2,17 +2,17 @@
 
 #include <bzlib.h>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <fmt/format.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
-#include <cstdlib>
-#include <utility>
 #include <cerrno>
+#include <cstdlib>
 #include <new>
 #include <numeric>
 #include <system_error>
+#include <utility>
 
 #include "module_values.h"
 #include "vorn2proto/log.h"
@@ -73,10 +73,6 @@ struct File {
         if (fd >= 0) ::close(fd);
     }
 };
-
-}  // namespace
-
-namespace {
 
 template <class Bytes>
 std::expected<Bytes, ReadFileError> read_whole(const std::filesystem::path& path, uint64_t max_size) {
