@@ -70,6 +70,10 @@ class Child {
     }
 
     void signal(int sig) { ::kill(pid_, sig); }
+    // For a child that leads a process group of its own, as a terminal's
+    // foreground job does: the signal reaches every process in it.
+    void signal_group(int sig) { ::kill(-pid_, sig); }
+    pid_t pid() const { return pid_; }
 
     // Reads everything until the child exits (killed after the time-out).
     ProcessResult finish(std::chrono::milliseconds timeout = std::chrono::seconds(60)) {

@@ -2,7 +2,8 @@
 // the stripped binary under PREFIX/bin, and the completion scripts where each
 // shell looks for them under PREFIX/share. Only `ostrel` is built, so the
 // install must not depend on what the `all` target makes, and an install
-// before any build must fail without copying anything.
+// before any build must fail without copying anything. A configure with a
+// module value of the wrong form fails before anything is built.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -71,6 +72,55 @@ std::string build_jobs() {
     return level && *level ? level : "2";
 }
 
+// The configure line of the README's release build, in BUILD, with this
+// build's tools.
+std::vector<std::string> release_configure(const fs::path& build) {
+    std::vector<std::string> configure = {"-S", OSTREL_SOURCE_DIR, "-B", build.string(), "-G", "Ninja",
+                                          "-DCMAKE_BUILD_TYPE=Release", "-DOSTREL_TESTS=OFF", "-DOSTREL_BENCH=OFF",
+                                          "-DCMAKE_MAKE_PROGRAM=" OSTREL_MAKE_PROGRAM,
+                                          "-DCMAKE_C_COMPILER=" OSTREL_C_COMPILER,
+                                          "-DCMAKE_CXX_COMPILER=" OSTREL_CXX_COMPILER};
+    const struct {
+        const char* variable;
+        std::string value;
+    } launchers[] = {{"CMAKE_C_COMPILER_LAUNCHER", OSTREL_C_COMPILER_LAUNCHER},
+                     {"CMAKE_CXX_COMPILER_LAUNCHER", OSTREL_CXX_COMPILER_LAUNCHER}};
+    for (const auto& l : launchers)
+        if (!l.value.empty()) configure.push_back("-D" + std::string(l.variable) + "=" + l.value);
+    return configure;
+}
+
+// A module value of the wrong form stops the configure, naming the setting
+// and its form but never the value, which may be a real one mistyped.
+TEST(Install, AModuleValueOfTheWrongFormIsRefusedAtConfigureWithoutShowingIt) {
+    if (sanitized) GTEST_SKIP() << "checked by the build without sanitizers";
+    const struct {
+        const char* setting;
+        const char* value;
+        const char* form;
+    } cases[] = {
+        {"OSTREL_SCRIPT_IMAGE_KEY", "Shortkey7", "26 ASCII characters: capitalised words followed by a decimal number"},
+        {"OSTREL_SCRIPT_IMAGE_KEY", "lowercasefirstScriptKey123", "26 ASCII characters"},
+        {"OSTREL_SCRIPT_IMAGE_KEY", "TwentySixButNoNumberAtTheX", "26 ASCII characters"},
+        {"OSTREL_MG_ENTRY_STRING", "MISTYPED_ENTRY_STRINGxyz", "24 upper-case ASCII letters and underscores"},
+        {"OSTREL_MG_ENTRY_STRING", "TWENTY_THREE_CHARACTERS", "24 upper-case ASCII letters and underscores"},
+        {"OSTREL_ATMEL_COMMAND_MARKER", "MARK3RXY", "8 upper-case ASCII letters"},
+    };
+    for (const auto& c : cases) {
+        std::string pattern = (fs::temp_directory_path() / "ostrel-configure-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        const fs::path build = pattern;
+        auto configure = release_configure(build);
+        configure.push_back("-D" + std::string(c.setting) + "=" + c.value);
+        const auto configured = cmake(configure, std::chrono::minutes(5));
+        fs::remove_all(build);
+        const std::string said = one_line(configured.out + configured.err);
+        EXPECT_NE(configured.status, 0) << c.setting << " " << c.value;
+        EXPECT_NE(said.find(std::string(c.setting) + " must be " + c.form), std::string::npos) << said;
+        EXPECT_EQ(said.find(c.value), std::string::npos) << "the value was shown: " << said;
+    }
+}
+
 TEST(Install, AFreshReleaseBuildOfOstrelAloneInstallsStrippedWithItsCompletions) {
     // The install rules are the same in every build; the sanitizer run of the
     // suite would only pay for a second release build.
@@ -92,19 +142,7 @@ TEST(Install, AFreshReleaseBuildOfOstrelAloneInstallsStrippedWithItsCompletions)
     } removal{{prefix, build}};
     fs::remove_all(build);
 
-    std::vector<std::string> configure = {"-S", OSTREL_SOURCE_DIR, "-B", build.string(), "-G", "Ninja",
-                                          "-DCMAKE_BUILD_TYPE=Release", "-DOSTREL_TESTS=OFF", "-DOSTREL_BENCH=OFF",
-                                          "-DCMAKE_MAKE_PROGRAM=" OSTREL_MAKE_PROGRAM,
-                                          "-DCMAKE_C_COMPILER=" OSTREL_C_COMPILER,
-                                          "-DCMAKE_CXX_COMPILER=" OSTREL_CXX_COMPILER};
-    const struct {
-        const char* variable;
-        std::string value;
-    } launchers[] = {{"CMAKE_C_COMPILER_LAUNCHER", OSTREL_C_COMPILER_LAUNCHER},
-                     {"CMAKE_CXX_COMPILER_LAUNCHER", OSTREL_CXX_COMPILER_LAUNCHER}};
-    for (const auto& l : launchers)
-        if (!l.value.empty()) configure.push_back("-D" + std::string(l.variable) + "=" + l.value);
-    const auto configured = cmake(configure, std::chrono::minutes(5));
+    const auto configured = cmake(release_configure(build), std::chrono::minutes(5));
     ASSERT_EQ(configured.status, 0) << configured.out << configured.err;
 
     // Nothing built yet: the install stops before it copies a file.
