@@ -1,5 +1,6 @@
 // Ctrl-C for the commands that wait until the user stops them or a time-out
-// passes. Installing the interrupt handler catches SIGINT for the rest of the
+// passes, and for those that move nodes and must not stop half-way (see
+// move.h). Installing the interrupt handler catches SIGINT for the rest of the
 // process; every Ctrl-C then puts one empty message on a channel whose
 // receiving end the waiting command polls once per turn of its loop, so the
 // command finishes in order (spinner finished, result printed) instead of
