@@ -24,15 +24,10 @@ using vorn::Address;
 using vorn::DataType;
 
 constexpr uint16_t CFUNC_SET_CHANNEL = 23;
-constexpr uint16_t CFUNC_REBOOT = 25;
 constexpr uint16_t CFUNC_SET_NET_ID = 36;
-// The reboot built-in's delay before it restarts, in milliseconds.
-constexpr uint16_t REBOOT_DELAY_MS = 3000;
 
 constexpr uint8_t NV_NETWORK_ID = 3;
 constexpr uint8_t NV_CHANNEL = 4;
-constexpr uint8_t NV_FEATURE_BITS = 11;
-constexpr uint8_t NV_ENABLE_ENCRYPTION = 50;
 
 // The bridge hears every network id while it has this one.
 constexpr uint16_t WILDCARD_NET_ID = 0xFFFF;
@@ -55,163 +50,7 @@ std::string addresses_debug(std::span<const Address> addresses) {
     return out + "]";
 }
 
-// ---- the move ----
-
-vorn::VornResult<DataType> read_nvparam(vorn::Vorn& vorn, std::string_view target, uint8_t id) {
-    const std::array<uint8_t, 1> extra = {id};
-    return TRY(vorn.call_vmstat(target, vorn::VMSTAT_NVPARAM, extra)).data;
-}
-
-Error partial_move(std::string_view target, std::string_view what) {
-    return Error(fmt::format("Partial move of {}!  Failed to set {}", target, what));
-}
-
-// A read-back as a failure message shows it. Once the key has been written,
-// a late answer to its read-back can be taken for a later step's (the answers
-// name only the request code), so text values no longer show.
-std::string shown_read_back(const DataType& read) {
-    if (vorn2proto::log::sensitive() && read.is<DataType::Str>())
-        return fmt::format("Str({})", vorn2proto::log::redacted);
-    return read.debug();
-}
-
-constexpr uint16_t RPC_CRC_BIT = 0x100;
-constexpr uint16_t PACKET_CRC_BIT = 0x400;
-constexpr uint16_t CRC_MASK = RPC_CRC_BIT | PACKET_CRC_BIT;
-
-// The calls of one move. It keeps what it has written, so that a call that
-// fails part-way says which settings the node may now hold.
-class Move {
-  public:
-    Move(vorn::Vorn& vorn, std::string_view target) : vorn_(vorn), target_(target) {}
-
-    // Writes one parameter; `shown` names it among the settings written.
-    Result<> write(uint8_t id, vorn::Args values, std::string shown) {
-        vorn::Args args{cfunc(vorn::CFUNC_SAVE_NV_PARAM), integer(id)};
-        args.insert(args.end(), std::make_move_iterator(values.begin()), std::make_move_iterator(values.end()));
-        TRY(checked(vorn_.call_rpc_dwim(target_, std::move(args), std::nullopt, false, 0)));
-        written_.push_back(std::move(shown));
-        return {};
-    }
-
-    Result<DataType> read(uint8_t id) { return checked(read_nvparam(vorn_, target_, id)); }
-
-    // One Int parameter written and read back whole.
-    Result<DataType> write_int(uint8_t id, uint16_t value, std::string_view what, std::string shown) {
-        TRY(write(id, {integer(value)}, std::move(shown)));
-        DataType read_back = TRY(read(id));
-        if (read_back != integer(value))
-            return std::unexpected(partial_move(target_, fmt::format("{}, expected {}, read: {}.", what,
-                                                                     integer(value).debug(),
-                                                                     shown_read_back(read_back))));
-        return read_back;
-    }
-
-    Result<> reboot() {
-        TRY(checked(vorn_.call_rpc_dwim(target_, {cfunc(CFUNC_REBOOT), integer(REBOOT_DELAY_MS)}, std::nullopt,
-                                        false, 0)));
-        return {};
-    }
-
-  private:
-    // A call's failure once something is written: the node keeps what it
-    // got and takes it up at its next reboot, so the error says so.
-    template <class T>
-    Result<T> checked(vorn::VornResult<T>&& result) const {
-        if (result) {
-            if constexpr (std::is_void_v<T>) return {};
-            else return std::move(result).value();
-        }
-        Error error(std::move(result).error());
-        if (written_.empty()) return std::unexpected(std::move(error));
-        return std::unexpected(std::move(error).context(fmt::format(
-            "Partial move of {}!  Written before the failure: {}.", target_, fmt::join(written_, ", "))));
-    }
-
-    vorn::Vorn& vorn_;
-    std::string_view target_;
-    std::vector<std::string> written_;
-};
-
-// The key's write in its largest form: a directed multicast to the fixed
-// first target and the node, wrapped in dmCallout with a generated name.
-bool key_fits_one_packet(std::vector<uint8_t> key) {
-    v2::RpcDirectedMulticastPacket call{};
-    call.targets = {FIRST_TARGET, FIRST_TARGET};
-    call.target_size = 6;
-    call.args = {cfunc(vorn::CFUNC_DM_CALLOUT),
-                 DataType::Str{{0, 0, 0}},
-                 integer(0),
-                 integer(0),
-                 integer(0),
-                 DataType::Str{{0xCB, 0}},
-                 cfunc(vorn::CFUNC_SAVE_NV_PARAM),
-                 integer(vorn::NVPARAM_ENCRYPTION_KEY),
-                 DataType::Str{std::move(key)}};
-    const vorn2proto::log::SensitiveScope secret;
-    return v2::Packet(call).to_bytes().has_value();
-}
-
 }  // namespace
-
-Result<> check_destination(const vorn_profile::Network& destination) {
-    std::vector<uint8_t> key = util::unescape_bytes(destination.encryption_key);
-    const size_t size = key.size();
-    if (destination.encryption && size != vorn2proto::aes_crypto::KEY_SIZE)
-        return std::unexpected(
-            Error(fmt::format("Network {} has encryption on but its key is {} bytes long once unescaped, not 16; "
-                              "no node is moved there",
-                              destination.name, size)));
-    if (!key_fits_one_packet(std::move(key)))
-        return std::unexpected(
-            Error(fmt::format("Network {} has a key of {} bytes once unescaped, too long to write to a node in "
-                              "one packet; no node is moved there",
-                              destination.name, size)));
-    return {};
-}
-
-Result<nlohmann::json> move_helper(vorn::Vorn& vorn, std::string_view target,
-                                   const vorn_profile::Network& destination) {
-    TRY(check_destination(destination));
-    Move move(vorn, target);
-    const DataType channel = TRY(
-        move.write_int(NV_CHANNEL, destination.channel, "channel", fmt::format("channel {}", destination.channel)));
-    const DataType net_id = TRY(move.write_int(NV_NETWORK_ID, destination.net_id, "network ID",
-                                               fmt::format("network ID 0x{:04x}", destination.net_id)));
-
-    // From the key on, every exchange of the move stays out of the dumps: an
-    // answer to the key's read-back may still arrive during the later steps.
-    const vorn2proto::log::SensitiveScope secret;
-    const DataType key = DataType::Str{util::unescape_bytes(destination.encryption_key)};
-    TRY(move.write(vorn::NVPARAM_ENCRYPTION_KEY, {key}, "crypto key"));
-    if (TRY(move.read(vorn::NVPARAM_ENCRYPTION_KEY)) != key)
-        return std::unexpected(partial_move(target, "crypto key."));
-
-    const uint16_t encrypted = destination.encryption ? 1 : 0;
-    const DataType encryption = TRY(move.write_int(NV_ENABLE_ENCRYPTION, encrypted, "encryption type",
-                                                   fmt::format("encryption type {}", encrypted)));
-
-    const uint16_t flags =
-        (destination.rpc_crc ? RPC_CRC_BIT : 0) | (destination.packet_crc ? PACKET_CRC_BIT : 0);
-    TRY(move.write(NV_FEATURE_BITS, {integer(flags), integer(CRC_MASK)}, fmt::format("CRC flags {}", flags)));
-    const DataType features = TRY(move.read(NV_FEATURE_BITS));
-    const auto* read_flags = features.get_if<DataType::Int>();
-    const uint16_t masked = read_flags ? read_flags->value & CRC_MASK : 0xFFFF;
-    if (masked != flags)
-        return std::unexpected(
-            partial_move(target, fmt::format("CRC flags, expected {}, read: {}.", flags, masked)));
-
-    TRY(move.reboot());
-
-    nlohmann::json report = nlohmann::json::object();
-    const std::pair<uint8_t, const DataType*> shown[] = {{NV_FEATURE_BITS, &features},
-                                                         {NV_CHANNEL, &channel},
-                                                         {NV_NETWORK_ID, &net_id},
-                                                         {NV_ENABLE_ENCRYPTION, &encryption}};
-    for (const auto& [id, value] : shown)
-        report[util::format_nvparam_name_dwim(id)] = util::format_nvparam_value_dwim(id, *value);
-    return report;
-}
 
 // ---- targets ----
 
@@ -321,6 +160,19 @@ vorn::VornResult<std::optional<vorn::Rpc>> call_bridge(vorn::Vorn& vorn, uint16_
     return vorn.call_rpc_dwim("bridge", {cfunc(func), integer(value)}, std::nullopt, false, 0);
 }
 
+// "0a1b2c on channel 4, network ID 0x1c2c": a node heard, as the record
+// names it. A network id that is no number shows as the log shows it.
+std::string heard_text(const vorn::VmStatResponse& answer) {
+    std::string net_id;
+    if (const auto* number = answer.data.get_if<DataType::Int>())
+        net_id = fmt::format("0x{:04x}", number->value);
+    else if (vorn2proto::log::sensitive() && answer.data.is<DataType::Str>())
+        net_id = fmt::format("Str({})", vorn2proto::log::redacted);
+    else
+        net_id = answer.data.debug();
+    return fmt::format("{} on channel {}, network ID {}", address_text(answer.origin), answer.hibyte, net_id);
+}
+
 class Searcher {
   public:
     Searcher(vorn::Vorn& vorn, const Search& search, progress::ProgressBar& bar)
@@ -345,18 +197,25 @@ class Searcher {
             bar_.inc();
             // The whole channel is heard before anything is moved: while a
             // move's calls run, the other nodes' answers would go unread.
-            const std::vector<vorn::VmStatResponse> heard = listen(bridge);
-            if (interrupted() && search_.destination) return std::unexpected(Error("Interrupted"));
-            for (const auto& answer : heard) TRY(found(answer));
+            heard_ = listen(bridge);
+            next_ = 0;
+            while (next_ < heard_.size()) {
+                // A Ctrl-C starts no further move; the nodes heard stay on record.
+                if (search_.destination && interrupted()) return std::unexpected(Error("Interrupted"));
+                TRY(found(heard_[next_++]));
+            }
             if (all_found()) return {};
         }
         return {};
     }
 
-    nlohmann::json take_result() { return std::move(result_); }
+    bool interrupted() { return search_.interrupts && search_.interrupts->interrupted(); }
+
+    Found take_found() { return {std::move(result_), std::move(record_)}; }
 
     // The error that ends the search, once the bridge was sent its reboot:
-    // then what that reboot failed with, and every node found or moved.
+    // then what that reboot failed with, every node found or moved, and
+    // every node heard and left where it is.
     Error failure(const Error& error, const std::optional<Error>& reboot_failure) const {
         std::vector<std::string> causes = error.causes();
         if (reboot_failure) {
@@ -364,18 +223,15 @@ class Searcher {
             std::ranges::copy(reboot_failure->causes(), std::back_inserter(causes));
         }
         std::ranges::copy(record_, std::back_inserter(causes));
+        if (search_.destination)
+            for (size_t i = next_; i < heard_.size(); ++i)
+                causes.push_back("Heard, not moved: " + heard_text(heard_[i]));
         return Error(error.message(), std::move(causes));
     }
 
   private:
     bool all_found(size_t more = 0) const {
         return !search_.targets.empty() && result_.size() + more == search_.targets.size();
-    }
-
-    bool interrupted() {
-        if (search_.interrupts && !interrupted_)
-            interrupted_ = interrupt::ends_wait(interrupt::poll_interrupt(*search_.interrupts, TARGET));
-        return interrupted_;
     }
 
     bool accepted(const vorn::VmStatResponse& answer, const Address& bridge,
@@ -417,18 +273,15 @@ class Searcher {
                 {util::format_nvparam_name_dwim(NV_NETWORK_ID),
                  util::format_nvparam_value_dwim(NV_NETWORK_ID, integer(net_id))},
             };
-            record_.push_back(
-                fmt::format("Already found: {} on channel {}, network ID 0x{:04x}", text, answer.hibyte, net_id));
+            record_.push_back("Already found: " + heard_text(answer));
             return {};
         }
         const vorn_profile::Network& destination = *search_.destination;
         LOG_INFO(TARGET, "MOVING {} TO {}", text, destination.debug());
         // What the search hears from here on may hold a late read-back of the key.
         if (!secret_) secret_.emplace();
-        result_[text] = TRY(move_helper(vorn_, text, destination));
-        record_.push_back(fmt::format("Already moved: {} to network {} (channel {}, network ID 0x{:04x})", text,
-                                      vorn2proto::log::debug_quoted(destination.name), destination.channel,
-                                      destination.net_id));
+        result_[text] = TRY(move::move_helper(vorn_, text, destination, search_.interrupts));
+        record_.push_back("Already moved: " + move::moved_text(text, destination));
         return {};
     }
 
@@ -437,17 +290,20 @@ class Searcher {
     progress::ProgressBar& bar_;
     nlohmann::json result_ = nlohmann::json::object();
     std::vector<std::string> record_;  // each node found or moved, in order
-    bool interrupted_ = false;
+    std::vector<vorn::VmStatResponse> heard_;  // the new nodes heard on the current channel
+    size_t next_ = 0;                          // the first of them not taken up yet
     std::optional<vorn2proto::log::SensitiveScope> secret_;
 };
 
 }  // namespace
 
-Result<nlohmann::json> search(vorn::Vorn& vorn, const Search& search, progress::ProgressBar& bar) {
+Result<Found> search(vorn::Vorn& vorn, const Search& search, progress::ProgressBar& bar) {
     Searcher searcher(vorn, search, bar);
     const auto wildcard = call_bridge(vorn, CFUNC_SET_NET_ID, WILDCARD_NET_ID);
     Result<> swept;
-    if (!wildcard)
+    if (search.interrupts && search.interrupts->abandoned())
+        swept = std::unexpected(Error("Interrupted"));
+    else if (!wildcard)
         swept = std::unexpected(Error(wildcard.error()));
     else if (!*wildcard)
         swept = std::unexpected(Error(
@@ -459,13 +315,16 @@ Result<nlohmann::json> search(vorn::Vorn& vorn, const Search& search, progress::
     bar.set_message("Rebooting bridge...");
     // The bridge may have taken the wildcard network id even when its
     // answer was lost, and it may be on any channel: it is rebooted back
-    // onto its own whatever ended the search.
+    // onto its own whatever ended the search. Once the search is abandoned,
+    // the reboot is sent without waiting for its answer.
     std::optional<Error> reboot_failure;
-    if (auto rebooted = call_bridge(vorn, CFUNC_REBOOT, REBOOT_DELAY_MS); !rebooted)
+    if (auto rebooted = move::reboot(vorn, "bridge"); !rebooted)
         reboot_failure.emplace(rebooted.error());
     if (!swept) return std::unexpected(searcher.failure(swept.error(), reboot_failure));
     if (reboot_failure) return std::unexpected(searcher.failure(*reboot_failure, std::nullopt));
-    return searcher.take_result();
+    // A Ctrl-C during the last moves or the reboot is not lost either.
+    if (searcher.interrupted()) return std::unexpected(searcher.failure(Error("Interrupted"), std::nullopt));
+    return searcher.take_found();
 }
 
 Result<> find(const cli::ArgMatches& args) {
@@ -493,24 +352,29 @@ Result<> find(const cli::ArgMatches& args) {
         auto db = TRY(vorn_profile::open_db(args.get_one("rc")));
         destination =
             TRY(with_context(vorn_profile::read_network(db, *name), "Unable to read network from config"));
-        TRY(check_destination(*destination));
+        TRY(move::check_destination(*destination));
         plan.destination = &*destination;
     }
 
     progress::ProgressBar bar(CHANNEL_ORDER.size(), progress::COUNT_BAR);
     bar.set_message("Moving bridge to wildcard network ID...");
-    vorn::Vorn vorn = TRY(vorn::get_vorn(args));
+    move::Interrupts interrupts(TARGET, true);
+    vorn::Vorn vorn = TRY(vorn::get_vorn(args, interrupts.clock()));
     // A ttl that is absent or does not fit one byte falls back to the network's.
     plan.ttl = vorn.network.default_ttl;
     if (const auto ttl = args.get_one("ttl"))
         if (const auto parsed = util::parse_unsigned<uint8_t>(*ttl)) plan.ttl = *parsed;
 
-    // From the wildcard step on, a Ctrl-C still reboots the bridge; a second one ends at once.
-    auto interrupts = TRY(interrupt::install_interrupt_handler_once());
+    // From the wildcard step on, a Ctrl-C still reboots the bridge, and a
+    // second one ends at once.
+    TRY(interrupts.install());
+    interrupts.attach(vorn);
     plan.interrupts = &interrupts;
-    const nlohmann::json result = TRY(search(vorn, plan, bar));
+    const Found found = TRY(search(vorn, plan, bar));
     bar.finish();
-    return output::print_json(result);
+    if (auto printed = output::print_json(found.result); !printed)
+        return std::unexpected(move::with_record(printed.error(), found.record));
+    return {};
 }
 
 }  // namespace ostrel::find

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -161,34 +162,11 @@ std::expected<void, Error> set_handler(std::function<void()> handler) {
     return {};
 }
 
-namespace {
-
-// Installs `on_press` on a new channel: it gets the channel's sending end and
-// the number of the Ctrl-C, counted from 1.
-std::expected<Receiver, Error> install_on_channel(std::function<void(Sender&, uint64_t)> on_press) {
+std::expected<Receiver, Error> install_interrupt_handler() {
     auto [sender, receiver] = make_channel();
     auto shared = std::make_shared<Sender>(std::move(sender));
-    auto presses = std::make_shared<std::atomic<uint64_t>>(0);
-    TRY(set_handler([shared, presses, on_press = std::move(on_press)] { on_press(*shared, ++*presses); }));
+    TRY(set_handler([shared] { shared->send(); }));
     return std::move(receiver);
-}
-
-}  // namespace
-
-std::expected<Receiver, Error> install_interrupt_handler() {
-    return install_on_channel([](Sender& sender, uint64_t) { sender.send(); });
-}
-
-std::expected<Receiver, Error> install_interrupt_handler_once() {
-    return install_on_channel([](Sender& sender, uint64_t press) {
-        if (press == 1) {
-            sender.send();
-            return;
-        }
-        // Asked twice: end now, with the status SIGINT's default action gives.
-        ::signal(SIGINT, SIG_DFL);
-        ::kill(::getpid(), SIGINT);
-    });
 }
 
 Poll poll_interrupt(Receiver& receiver, std::string_view log_target) {
@@ -219,6 +197,32 @@ WaitTimer::WaitTimer(vorn2proto::Clock& clock, std::optional<uint64_t> timeout_s
 bool WaitTimer::timed_out() const {
     if (!timeout_) return false;
     return clock_->now() - start_ > *timeout_;
+}
+
+namespace {
+// Far enough that any time-out has passed, small enough that the readings of
+// a whole command never come near the clock's range.
+constexpr std::chrono::hours LEAP{1};
+// How long a sleep goes on before it asks again whether it is cut short.
+constexpr std::chrono::milliseconds SLEEP_SLICE{20};
+}  // namespace
+
+CutShortClock::CutShortClock(std::function<bool()> cut, vorn2proto::Clock& inner)
+    : cut_(std::move(cut)), inner_(inner) {}
+
+bool CutShortClock::cut() { return cut_ && cut_(); }
+
+CutShortClock::time_point CutShortClock::now() {
+    if (cut()) leap_ += LEAP;
+    return inner_.now() + leap_;
+}
+
+void CutShortClock::sleep(std::chrono::nanoseconds duration) {
+    while (duration.count() > 0 && !cut()) {
+        const auto slice = std::min<std::chrono::nanoseconds>(duration, SLEEP_SLICE);
+        inner_.sleep(slice);
+        duration -= slice;
+    }
 }
 
 }  // namespace ostrel::interrupt

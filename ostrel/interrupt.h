@@ -1,5 +1,6 @@
 // Ctrl-C for the commands that wait until the user stops them or a time-out
-// passes. Installing the interrupt handler catches SIGINT for the rest of the
+// passes, and for those that move nodes and must not stop half-way (see
+// move.h). Installing the interrupt handler catches SIGINT for the rest of the
 // process; every Ctrl-C then puts one empty message on a channel whose
 // receiving end the waiting command polls once per turn of its loop, so the
 // command finishes in order (spinner finished, result printed) instead of
@@ -87,11 +88,6 @@ std::expected<void, Error> set_handler(std::function<void()> handler);
 // Installs the interrupt handler on a new channel; its receiving end.
 std::expected<Receiver, Error> install_interrupt_handler();
 
-// The same for work that winds itself up in order when stopped but may take
-// a while doing so: the first Ctrl-C is queued, and any later one ends the
-// process at once, as SIGINT's default action would.
-std::expected<Receiver, Error> install_interrupt_handler_once();
-
 enum class Poll : uint8_t { Nothing, Interrupted, Disconnected };
 
 // Polls the channel once, writing "Got interrupt" (debug) or "Got
@@ -120,5 +116,25 @@ class WaitTimer {
 
 // Whole seconds as a duration, saturating at the largest one.
 std::chrono::nanoseconds saturating_seconds(uint64_t seconds);
+
+// A clock whose waits a Ctrl-C can cut short. It asks `cut` at every reading
+// and, in slices, while it sleeps; once the answer is yes, each reading lies
+// an hour past the one before and sleeps end at once, so every wait built on
+// it (a call waiting for its answer, a pause between attempts) ends at its
+// next look at the time, whatever its time-out.
+class CutShortClock final : public vorn2proto::Clock {
+  public:
+    CutShortClock(std::function<bool()> cut, vorn2proto::Clock& inner = vorn2proto::system_clock());
+
+    time_point now() override;
+    void sleep(std::chrono::nanoseconds duration) override;
+
+  private:
+    bool cut();
+
+    std::function<bool()> cut_;
+    vorn2proto::Clock& inner_;
+    std::chrono::nanoseconds leap_{0};
+};
 
 }  // namespace ostrel::interrupt

@@ -14,8 +14,8 @@
 #include <string>
 
 #include "ostrel/expect.h"
-#include "ostrel/find.h"
 #include "ostrel/firmware.h"
+#include "ostrel/move.h"
 #include "ostrel/output.h"
 #include "ostrel/progress.h"
 #include "ostrel/redact.h"
@@ -633,15 +633,26 @@ Result<> topology(std::string_view target, const cli::ArgMatches& args) {
 // ---- move ----
 
 Result<> move(std::string_view target, const cli::ArgMatches& args) {
-    auto vorn = TRY(vorn::get_vorn(args));
+    // Caught from the start, so that a Ctrl-C never ends the command unheard:
+    // before the first write it stops it, and after, it cannot leave the node
+    // half-moved without a word.
+    move::Interrupts interrupts(TARGET, false);
+    TRY(interrupts.install());
+    auto vorn = TRY(interrupts.unless_interrupted(vorn::get_vorn(args, interrupts.clock())));
+    interrupts.attach(vorn);
     const std::string name = TRY(util::arg_value(args, "dst_network"));
     auto db = TRY(vorn_profile::open_db(args.get_one("rc")));
     const auto destination =
         TRY(with_context(vorn_profile::read_network(db, name), "Unable to read network from config"));
-    TRY(find::check_destination(destination));
-    TRY(with_context(vorn.call_vmstat(target, vorn::VMSTAT_SCRIPT_NAME), "Unable to talk to target node."));
-    const nlohmann::json report = TRY(find::move_helper(vorn, target, destination));
-    return output::print_json(report);
+    TRY(move::check_destination(destination));
+    TRY(interrupts.unless_interrupted(
+        with_context(vorn.call_vmstat(target, vorn::VMSTAT_SCRIPT_NAME), "Unable to talk to target node.")));
+    const nlohmann::json report = TRY(move::move_helper(vorn, target, destination, &interrupts));
+    if (auto printed = output::print_json(report); !printed) {
+        const std::string moved[] = {"Moved: " + move::moved_text(target, destination)};
+        return std::unexpected(move::with_record(printed.error(), moved));
+    }
+    return {};
 }
 
 }  // namespace ostrel::node

@@ -356,7 +356,7 @@ TEST(Find, AFailedMoveStillRebootsTheBridgeAndNamesTheMovesDone) {
 
 // Ctrl-C during the sweep: the bridge is rebooted and the nodes found are
 // named; a second Ctrl-C, while the bridge's reboot goes unanswered, ends
-// the command at once.
+// the command at once, with the same report.
 TEST(FindInterrupt, CtrlCRebootsTheBridgeAndASecondOneEndsAtOnce) {
     const auto heard_all = [](const std::string&, const std::string& err) {
         std::size_t n = 0;
@@ -364,6 +364,9 @@ TEST(FindInterrupt, CtrlCRebootsTheBridgeAndASecondOneEndsAtOnce) {
             ++n;
         return n >= 4;
     };
+    const std::string both_found = "Error: Interrupted\n\nCaused by:\n"
+                                   "    0: Already found: 0a1b2c on channel 4, network ID 0x1c2c\n"
+                                   "    1: Already found: 0a1b2d on channel 4, network ID 0x1c2c\n";
     {
         e2e::SimHarness h(quick());
         auto child = e2e::spawn_ostrel(h, {"find"}, {"OSTREL_LOG=ostrel::find=debug"});
@@ -372,10 +375,7 @@ TEST(FindInterrupt, CtrlCRebootsTheBridgeAndASecondOneEndsAtOnce) {
         const auto r = child->finish();
         EXPECT_EQ(r.status, 1) << r.err;
         EXPECT_EQ(r.out, "");
-        EXPECT_TRUE(r.err.ends_with("Error: Interrupted\n\nCaused by:\n"
-                                    "    0: Already found: 0a1b2c on channel 4, network ID 0x1c2c\n"
-                                    "    1: Already found: 0a1b2d on channel 4, network ID 0x1c2c\n"))
-            << r.err;
+        EXPECT_TRUE(r.err.ends_with(both_found)) << r.err;
         EXPECT_EQ(steps(h).back().what, "CFunc(25)(3000)");
         EXPECT_EQ(after_reboot(h, BRIDGE).net_id, HOME_NET_ID);
     }
@@ -393,9 +393,11 @@ TEST(FindInterrupt, CtrlCRebootsTheBridgeAndASecondOneEndsAtOnce) {
         const auto second = std::chrono::steady_clock::now();
         child->signal(SIGINT);
         const auto r = child->finish();
-        EXPECT_EQ(r.signal, SIGINT) << r.err;
+        // Unanswered, the reboot would hold the command for 10 s.
         EXPECT_LT(std::chrono::steady_clock::now() - second, 8s);
-        EXPECT_EQ(r.err.find("Error:"), std::string::npos) << r.err;
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_TRUE(r.err.ends_with(both_found)) << r.err;
     }
 }
 
@@ -437,9 +439,9 @@ TEST(FindSweep, EveryChannelInOrderFindsAndMovesNodesSpreadOverThem) {
         const auto found = ostrel::find::search(*vorn, plan, bar);
         ASSERT_TRUE(found) << found.error().report();
         EXPECT_EQ(bar.position(), 16u);
-        ASSERT_EQ(found->size(), 3u);
+        ASSERT_EQ(found->result.size(), 3u);
         for (const char* key : {"0a1b2c", "0a1b2d", "0a1b2e"})
-            EXPECT_EQ((*found)[key]["net.channel"], 9) << key;
+            EXPECT_EQ(found->result[key]["net.channel"], 9) << key;
 
         std::vector<int> tuned;
         for (const Step& s : steps(h))

@@ -1,6 +1,5 @@
-// `find` and the move of a node, over a scripted link on a manual clock: the
-// target-reading rules, the ping's size limit, the destination check, the
-// move's steps and comparisons, and the search across channels.
+// `find` over a scripted link on a manual clock: the target-reading rules,
+// the ping's size limit, and the search across channels.
 #include "ostrel/find.h"
 
 #include <fmt/format.h>
@@ -79,208 +78,6 @@ TEST(FindTargets, OnePingCarriesTheFixedTargetAndAtMost76More) {
     }
 }
 
-// ---- the destination ----
-
-TEST(MoveDestination, AKeyMustSuitTheEncryptionAndFitTheOnePacketThatWritesIt) {
-    struct Case {
-        bool encryption;
-        std::string key;
-        bool ok;
-    };
-    const std::vector<Case> cases = {
-        {true, "0123456789abcdef", true},
-        {true, "\\x00\\x01\\x02\\x03\\x04\\x05\\x06\\x07\\x08\\x09\\x0a\\x0b\\x0c\\x0d\\x0e\\x0f", true},
-        {true, "0123456789abcde", false},
-        {true, "", false},
-        {true, "0123456789abcdef0", false},
-        {false, "", true},
-        {false, "short", true},
-        {false, std::string(150, 'k'), true},
-        // Too long for the one packet that writes it, with encryption off as well.
-        {false, std::string(256, 'k'), false},
-        {false, std::string(230, 'k'), false},
-    };
-    for (const auto& c : cases) {
-        Network n = Network::new_named("dest");
-        n.encryption = c.encryption;
-        n.encryption_key = c.key;
-        const auto checked = ostrel::find::check_destination(n);
-        EXPECT_EQ(checked.has_value(), c.ok) << c.key;
-        if (!checked) {
-            const std::string why = c.encryption ? "Network dest has encryption on"
-                                                 : fmt::format("Network dest has a key of {} bytes once "
-                                                               "unescaped, too long to write to a node in one packet",
-                                                               c.key.size());
-            EXPECT_NE(checked.error().message().find(why), std::string::npos) << checked.error().message();
-            EXPECT_EQ(checked.error().message().find(c.key.empty() ? "\x01" : c.key), std::string::npos);
-        }
-    }
-}
-
-// ---- the move ----
-
-// A node at NODE that keeps NV parameters: saveNvParam (wrapped in
-// dmCallout) writes them, vmStat reads them back, reboot is counted. A
-// read-back given in `read_back` replaces what the table holds.
-struct NvNode {
-    std::map<int, DataType> nv{
-        {4, integer(4)}, {3, integer(0x1C2C)}, {51, bytes({})}, {50, integer(0)}, {11, integer(0x0033)}};
-    std::map<int, DataType> read_back;
-    bool answers_reads = true;
-    std::vector<int> writes;  // ids in order
-    int reboots = 0;
-
-    void attach(Fixture& f) {
-        f.link->responder = [this](ScriptedLink& link, const v2::Packet& p) {
-            const auto* dm = p.record<v2::RpcDirectedMulticastPacket>();
-            if (!dm || dm->targets.back() != NODE) return;
-            const Args& a = dm->args;
-            if (a[0] == cfunc(42) && answers_reads) {
-                const int id = a[2].to_uint16().value();
-                const DataType value = read_back.contains(id) ? read_back.at(id) : nv.at(id);
-                link.deliver(rpc_unicast(NODE, OWN, tell_vmstat(4, value)));
-            } else if (a[0] == cfunc(75)) {
-                if (a[6] == cfunc(22)) {
-                    const int id = a[7].to_uint16().value();
-                    writes.push_back(id);
-                    nv[id] = a.size() > 9
-                                 ? integer(uint16_t((nv[id].to_uint16().value() & ~a[9].to_uint16().value()) |
-                                                    a[8].to_uint16().value()))
-                                 : a[8];
-                }
-                if (a[6] == cfunc(25)) ++reboots;
-                link.deliver(rpc_unicast(NODE, OWN, {a[5], DataType::None{}}));
-            }
-        };
-    }
-};
-
-Network destination(bool encryption, std::string key, bool rpc_crc, bool packet_crc) {
-    Network n = Network::new_named("dest");
-    n.channel = 9;
-    n.net_id = 0xBEEF;
-    n.encryption = encryption;
-    n.encryption_key = std::move(key);
-    n.rpc_crc = rpc_crc;
-    n.packet_crc = packet_crc;
-    return n;
-}
-
-TEST(MoveHelper, WritesEachParameterReadsItBackAndReboots) {
-    Fixture f;
-    NvNode node;
-    node.attach(f);
-    const auto report =
-        ostrel::find::move_helper(*f.vorn, "0a0b0c", destination(true, "0123456789abcdef", true, true));
-    ASSERT_TRUE(report) << report.error().message();
-    EXPECT_EQ(report->dump(), R"({"device.feature-bits":"0x0533","net.channel":9,"net.network-id":"0xbeef",)"
-                              R"("security.enable-encryption":"AES-128"})");
-    EXPECT_EQ(node.writes, (std::vector<int>{4, 3, 51, 50, 11}));
-    EXPECT_EQ(node.nv.at(51), DataType::str("0123456789abcdef"));
-    EXPECT_EQ(node.reboots, 1);
-
-    // An empty key and encryption off write an empty text and Int 0.
-    NvNode clear;
-    Fixture g;
-    clear.attach(g);
-    clear.nv[51] = DataType::str("old key");
-    const auto off = ostrel::find::move_helper(*g.vorn, "0a0b0c", destination(false, "", false, true));
-    ASSERT_TRUE(off) << off.error().message();
-    EXPECT_EQ((*off)["security.enable-encryption"], "No");
-    EXPECT_EQ(clear.nv.at(51), bytes({}));
-    EXPECT_EQ(clear.nv.at(11), integer(0x0433));
-}
-
-TEST(MoveHelper, AReadBackThatDiffersEndsTheMoveWhereItFailed) {
-    struct Case {
-        const char* name;
-        std::map<int, DataType> read_back;
-        bool packet_crc;
-        std::string message;
-        std::vector<int> writes;
-    };
-    const std::string partial = "Partial move of 0a0b0c!  Failed to set ";
-    const std::vector<Case> cases = {
-        {"channel kept", {{4, integer(4)}}, false, partial + "channel, expected Int(9), read: Int(4).", {4}},
-        {"network id as text",
-         {{3, DataType::str("x")}},
-         false,
-         partial + "network ID, expected Int(48879), read: Str([120]).",
-         {4, 3}},
-        {"other key", {{51, DataType::str("0123456789abcdeX")}}, false, partial + "crypto key.", {4, 3, 51}},
-        {"encryption off",
-         {{50, integer(0)}},
-         false,
-         partial + "encryption type, expected Int(1), read: Int(0).",
-         {4, 3, 51, 50}},
-        // A late answer to the key's read-back names the same request code.
-        {"text after the key",
-         {{50, DataType::str("0123456789abcdef")}},
-         false,
-         partial + "encryption type, expected Int(1), read: Str(<redacted>).",
-         {4, 3, 51, 50}},
-        {"flags not an Int",
-         {{11, DataType::None{}}},
-         true,
-         partial + "CRC flags, expected 1024, read: 65535.",
-         {4, 3, 51, 50, 11}},
-        {"flags not set",
-         {{11, integer(0x0100)}},
-         true,
-         partial + "CRC flags, expected 1024, read: 256.",
-         {4, 3, 51, 50, 11}},
-    };
-    for (const auto& c : cases) {
-        Fixture f;
-        NvNode node;
-        node.read_back = c.read_back;
-        node.attach(f);
-        const auto report = ostrel::find::move_helper(
-            *f.vorn, "0a0b0c", destination(true, "0123456789abcdef", false, c.packet_crc));
-        ASSERT_FALSE(report) << c.name;
-        EXPECT_EQ(report.error().message(), c.message) << c.name;
-        EXPECT_EQ(node.writes, c.writes) << c.name;
-        EXPECT_EQ(node.reboots, 0) << c.name;
-    }
-}
-
-// A node that goes silent mid-move holds what was written and takes it up
-// at its next reboot: the error says the move was partial and what went out.
-TEST(MoveHelper, ANodeThatStopsAnsweringEndsAPartialMove) {
-    struct Case {
-        int reads_answered;
-        std::string message;
-        std::vector<int> writes;
-    };
-    const std::string partial = "Partial move of 0a0b0c!  Written before the failure: ";
-    const std::vector<Case> cases = {
-        {0, partial + "channel 9.", {4}},
-        {2, partial + "channel 9, network ID 0xbeef, crypto key.", {4, 3, 51}},
-        {4, partial + "channel 9, network ID 0xbeef, crypto key, encryption type 0, CRC flags 1024.",
-         {4, 3, 51, 50, 11}},
-    };
-    for (const auto& c : cases) {
-        Fixture f;
-        NvNode node;
-        node.attach(f);
-        auto reads = std::make_shared<int>(0);
-        auto answer = f.link->responder;
-        f.link->responder = [&node, answer, reads, limit = c.reads_answered](ScriptedLink& link,
-                                                                              const v2::Packet& p) {
-            const auto* dm = p.record<v2::RpcDirectedMulticastPacket>();
-            if (dm && dm->args[0] == cfunc(42) && ++*reads > limit) node.answers_reads = false;
-            answer(link, p);
-        };
-        const auto report =
-            ostrel::find::move_helper(*f.vorn, "0a0b0c", destination(false, "", false, true));
-        ASSERT_FALSE(report);
-        EXPECT_EQ(report.error().message(), c.message);
-        EXPECT_EQ(report.error().causes(), std::vector<std::string>{"no response"});
-        EXPECT_EQ(node.writes, c.writes);
-        EXPECT_EQ(node.reboots, 0);
-    }
-}
-
 // ---- the search ----
 
 // The bridge and the nodes around it, for the search: the bridge follows
@@ -336,7 +133,7 @@ struct Air {
     }
 };
 
-ostrel::Result<nlohmann::json> run_search(Fixture& f, std::vector<Address> targets, uint8_t ttl = 5) {
+ostrel::Result<ostrel::find::Found> run_search(Fixture& f, std::vector<Address> targets, uint8_t ttl = 5) {
     ostrel::progress::ProgressBar bar(16, ostrel::progress::COUNT_BAR, ostrel::progress::Target::hidden());
     ostrel::find::Search plan;
     plan.targets = std::move(targets);
@@ -352,7 +149,7 @@ TEST(FindSearch, WithoutTargetsEveryChannelIsSearchedInOrderAndEachNodeReportedO
     air.attach(f);
     const auto found = run_search(f, {}, 7);
     ASSERT_TRUE(found) << found.error().message();
-    EXPECT_EQ(found->dump(), R"({"0a1b2c":{"net.channel":9,"net.network-id":"0x1111"},)"
+    EXPECT_EQ(found->result.dump(), R"({"0a1b2c":{"net.channel":9,"net.network-id":"0x1111"},)"
                              R"("0a1b2d":{"net.channel":4,"net.network-id":"0x2222"}})");
     EXPECT_EQ(air.events, air.channel_events({4, 9, 1, 7, 0, 10, 12, 2, 3, 5, 6, 8, 11, 13, 14, 15}, 7));
     for (const auto& t : air.ping_targets) EXPECT_TRUE(t.empty());
@@ -368,8 +165,8 @@ TEST(FindSearch, ExplicitTargetsNarrowEachPingAndEndTheSearchOnceAllAreFound) {
     air.attach(f);
     const auto found = run_search(f, {NODE_A, NODE_B});
     ASSERT_TRUE(found) << found.error().message();
-    EXPECT_EQ(found->size(), 2u);
-    EXPECT_FALSE(found->contains("0a0b0c"));
+    EXPECT_EQ(found->result.size(), 2u);
+    EXPECT_FALSE(found->result.contains("0a0b0c"));
     EXPECT_EQ(air.events, air.channel_events({4, 9}, 5));
     using Targets = std::vector<Address>;
     EXPECT_EQ(air.ping_targets,
@@ -384,7 +181,7 @@ TEST(FindSearch, TheBridgeIsNeverFoundSoATargetThatIsTheBridgeSearchesEveryChann
     air.attach(f);
     const auto found = run_search(f, {BRIDGE});
     ASSERT_TRUE(found) << found.error().message();
-    EXPECT_EQ(found->dump(), "{}");
+    EXPECT_EQ(found->result.dump(), "{}");
     EXPECT_EQ(air.events.size(), 2u + 16 * 3);
 }
 
@@ -422,30 +219,43 @@ TEST(FindSearch, FailuresStillRebootTheBridgeAndNameTheNodesFound) {
     }
 }
 
-// A Ctrl-C stops the sweep where it is: the channel being heard ends, its
-// nodes are still reported, no further channel is tried, and the bridge is
-// rebooted.
+// A Ctrl-C stops the sweep where it is: the channel being heard ends, no
+// further channel is tried, and the bridge is rebooted. Its nodes are still
+// reported; with a destination none is moved, and each is named as heard.
 TEST(FindSearch, AnInterruptStopsTheSweepAndRebootsTheBridge) {
-    Fixture f;
-    Air air;
-    air.nodes[NODE_A].on = {{4, integer(0x1111)}};
-    air.nodes[NODE_B].on = {{9, integer(0x2222)}};
-    air.attach(f);
-    auto [sender, receiver] = ostrel::interrupt::make_channel();
-    f.link->on_idle = [&, sent = false](ScriptedLink&) mutable {
-        if (!sent && air.events.size() == 4) sender.send();
-        sent = sent || air.events.size() == 4;
+    const Network dest = Network::new_named("dest");
+    struct Case {
+        const Network* destination;
+        std::string cause;
     };
-    ostrel::progress::ProgressBar bar(16, ostrel::progress::COUNT_BAR, ostrel::progress::Target::hidden());
-    ostrel::find::Search plan;
-    plan.ttl = 5;
-    plan.interrupts = &receiver;
-    const auto found = ostrel::find::search(*f.vorn, plan, bar);
-    ASSERT_FALSE(found);
-    EXPECT_EQ(found.error().message(), "Interrupted");
-    EXPECT_EQ(found.error().causes(),
-              std::vector<std::string>{"Already found: 0a1b2c on channel 4, network ID 0x1111"});
-    EXPECT_EQ(air.events, air.channel_events({4}, 5));
+    const Case cases[] = {
+        {nullptr, "Already found: 0a1b2c on channel 4, network ID 0x1111"},
+        {&dest, "Heard, not moved: 0a1b2c on channel 4, network ID 0x1111"},
+    };
+    for (const auto& c : cases) {
+        Fixture f;
+        Air air;
+        air.nodes[NODE_A].on = {{4, integer(0x1111)}};
+        air.nodes[NODE_B].on = {{9, integer(0x2222)}};
+        air.attach(f);
+        auto [sender, receiver] = ostrel::interrupt::make_channel();
+        ostrel::move::Interrupts interrupts("ostrel::find", true);
+        interrupts.watch(std::move(receiver));
+        f.link->on_idle = [&, sent = false](ScriptedLink&) mutable {
+            if (!sent && air.events.size() == 4) sender.send();
+            sent = sent || air.events.size() == 4;
+        };
+        ostrel::progress::ProgressBar bar(16, ostrel::progress::COUNT_BAR, ostrel::progress::Target::hidden());
+        ostrel::find::Search plan;
+        plan.ttl = 5;
+        plan.destination = c.destination;
+        plan.interrupts = &interrupts;
+        const auto found = ostrel::find::search(*f.vorn, plan, bar);
+        ASSERT_FALSE(found);
+        EXPECT_EQ(found.error().message(), "Interrupted");
+        EXPECT_EQ(found.error().causes(), std::vector<std::string>{c.cause});
+        EXPECT_EQ(air.events, air.channel_events({4}, 5));
+    }
 }
 
 }  // namespace
