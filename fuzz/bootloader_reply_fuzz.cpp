@@ -3,8 +3,8 @@
 // judging of a reply as no answer (request bytes, the entry's echo), the MG
 // and Atmel exchanges (signature, version, block mode, set address, block
 // loads and their sums, the unique id) and, over a fake USB device, the
-// string descriptors that the adapter search decodes. No answer may crash them, make them read outside their buffers or
-// loop without end.
+// string descriptors that the adapter search decodes. No answer may crash
+// them, make them read outside their buffers or loop without end.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -107,7 +107,8 @@ void mg(std::span<const uint8_t> input, const reset::Platform& platform) {
     // the replies play it again, past the requests that the entry answered.
     Playback asking(input);
     (void)arm::reset_into_bootloader(asking, 1, platform);
-    const auto requests = std::ranges::find_if(input, [](uint8_t b) { return b != reset::BOOTLOADER_REQUEST; });
+    const auto requests =
+        std::ranges::find_if(input, [](uint8_t b) { return b != reset::BOOTLOADER_REQUEST; });
     Playback port(input.subspan(static_cast<size_t>(requests - input.begin())));
     (void)arm::not_an_answer(input);
     (void)arm::decimal_list_without_entry(input);

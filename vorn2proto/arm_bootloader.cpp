@@ -42,7 +42,8 @@ size_t entry_run_at(std::span<const uint8_t> bytes) {
     size_t longest = 0;
     for (size_t from = 0; from < ENTRY.size(); ++from) {
         size_t n = 0;
-        while (n < bytes.size() && from + n < ENTRY.size() && bytes[n] == static_cast<uint8_t>(ENTRY[from + n]))
+        while (n < bytes.size() && from + n < ENTRY.size() &&
+               bytes[n] == static_cast<uint8_t>(ENTRY[from + n]))
             ++n;
         longest = std::max(longest, n);
     }
@@ -191,7 +192,8 @@ std::vector<uint8_t> transfer_size_command(uint32_t length) {
 
 std::optional<Error> not_an_answer(std::span<const uint8_t> reply) {
     if (!entry_runs(reply).empty()) return Error(Error::EntryEcho{});
-    if (!reply.empty() && std::ranges::all_of(reply, [](uint8_t b) { return b == reset::BOOTLOADER_REQUEST; }))
+    if (!reply.empty() &&
+        std::ranges::all_of(reply, [](uint8_t b) { return b == reset::BOOTLOADER_REQUEST; }))
         return Error(Error::StillAsking{});
     return std::nullopt;
 }

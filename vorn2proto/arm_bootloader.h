@@ -49,8 +49,8 @@ class Error {
     struct StillAsking {};
     // The reply held a run of the entry string: the line gave it back.
     struct EntryEcho {};
-    using Variant =
-        std::variant<Io, Serial, UnexpectedReply, Reset, NoBootloaderRQ, TemplateError, StillAsking, EntryEcho>;
+    using Variant = std::variant<Io, Serial, UnexpectedReply, Reset, NoBootloaderRQ, TemplateError,
+                                 StillAsking, EntryEcho>;
 
     Error(Variant v) : value_(std::move(v)) {}  // NOLINT: implicit on purpose
 

@@ -139,7 +139,6 @@ TEST_F(LoadedFiles, EncryptedPingOverSerialAndProxyOpensNoCryptoConfigOrLibrary)
     }
 }
 
-
 // An image file whose size changes while it is read is no image: here every
 // read of it gives nothing, as a file truncated by another process right
 // after the tool looked at its size. Each command that reads an image
@@ -172,10 +171,12 @@ TEST_F(LoadedFiles, AnImageFileThatChangesWhileItIsReadIsRefusedBeforeAnyPort) {
     for (const auto& [path, args] : cases) {
         SCOPED_TRACE(::testing::PrintToString(args));
         e2e::ProcessOptions options;
-        options.args = {"-f", "-qq", "-o", "/dev/null", "-P", path, "-e", "trace=read",
-                        "-e", "inject=read:retval=0", OSTREL_BIN, "--rcfile", mesh.rcfile()};
+        options.args = {"-f",       "-qq",      "-o",         "/dev/null", "-P",
+                        path,       "-e",       "trace=read", "-e",        "inject=read:retval=0",
+                        OSTREL_BIN, "--rcfile", mesh.rcfile()};
         options.args.insert(options.args.end(), args.begin(), args.end());
-        options.env = {"HOME=" + mesh.home().string(), "OSTREL_LOG_STYLE=never", "ASAN_OPTIONS=detect_leaks=0"};
+        options.env = {"HOME=" + mesh.home().string(), "OSTREL_LOG_STYLE=never",
+                       "ASAN_OPTIONS=detect_leaks=0"};
         const auto run = e2e::run_process(strace_, options);
         EXPECT_EQ(run.status, 1) << run.err;
         EXPECT_EQ(run.out, "");

@@ -3,7 +3,6 @@
 // a pseudo-terminal and through the TCP proxy, on clear and encrypted
 // networks.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -327,7 +326,6 @@ TEST(NodeFirmwareScript, InformationOfTheBridgeAndOfANode) {
     }));
 }
 
-
 // A node's firmware and script texts reach the terminal through every
 // command that shows them: a CSI (C2 9B) and the line and paragraph
 // separators show escaped, as everywhere else; the rest of the text stays.
@@ -342,8 +340,10 @@ TEST(NodeFirmwareScript, ControlsInTheNodesTextsShowEscaped) {
     const std::string firmware =
         R"("device.platform":"bo\\u{2029}ard","firmware.core":"3.1\\u{9b}2J","firmware.cpu":"ARM7",)"
         R"("firmware.platform":"Simulated","firmware.rev":"rc\\u{2028}2")";
-    const std::string script = R"("device.script-crc":"0x1234","device.script-name":"blink\\u{2028}\\u{9b}1m")";
-    const auto gbl = (std::filesystem::temp_directory_path() / ("ostrel-c1-" + std::to_string(::getpid()) + ".gbl"));
+    const std::string script =
+        R"("device.script-crc":"0x1234","device.script-name":"blink\\u{2028}\\u{9b}1m")";
+    const auto gbl =
+        (std::filesystem::temp_directory_path() / ("ostrel-c1-" + std::to_string(::getpid()) + ".gbl"));
     std::ofstream(gbl, std::ios::binary) << std::string(100, 'g');
     struct Case {
         std::vector<std::string> args;

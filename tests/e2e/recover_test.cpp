@@ -575,7 +575,6 @@ TEST(RecoverE2e, StaleInputIsNeverTakenForAReply) {
     }
 }
 
-
 // A module that keeps asking for its bootloader sends request bytes where a
 // reply is due: with --skip-enter it is not in its bootloader, and a module
 // that does not take the entry string keeps asking after it. On a slow line
@@ -585,7 +584,8 @@ TEST(RecoverE2e, StaleInputIsNeverTakenForAReply) {
 TEST(RecoverE2e, RequestBytesAndSlowLinesAreNeverTakenForAReply) {
     const std::string id_context = "Unable to read device ID via bootloader";
     const std::string id_inner = "Unable to read unique ID via MG bootloader";
-    const std::string still_asking = "The module still asks for its bootloader: it did not take the entry string";
+    const std::string still_asking =
+        "The module still asks for its bootloader: it did not take the entry string";
     BootloaderConfig ignores;
     ignores.faults.ignores_entry = true;
     const auto slow = [](int ms, bool echo) {
@@ -599,7 +599,7 @@ TEST(RecoverE2e, RequestBytesAndSlowLinesAreNeverTakenForAReply) {
         const char* name;
         BootloaderConfig config;
         std::vector<std::string> args;
-        std::string out;     // empty: the command fails with `report`
+        std::string out;  // empty: the command fails with `report`
         std::string report;
         Events protocol;
     };
@@ -610,25 +610,54 @@ TEST(RecoverE2e, RequestBytesAndSlowLinesAreNeverTakenForAReply) {
          BootloaderConfig{},
          {"id", "mg", "--skip-enter"},
          "",
-         error_report(id_context,
-                      {id_inner, "The module is not in its bootloader (it still asks for it): run without --skip-enter"}),
+         error_report(
+             id_context,
+             {id_inner,
+              "The module is not in its bootloader (it still asks for it): run without --skip-enter"}),
          {}},
-        {"entry not taken, id", ignores, {"id", "mg"}, "", error_report(id_context, {id_inner, still_asking}),
+        {"entry not taken, id",
+         ignores,
+         {"id", "mg"},
+         "",
+         error_report(id_context, {id_inner, still_asking}),
          {"entry ignored"}},
-        {"entry not taken, enter", ignores, {"enter", "mg"}, "",
-         error_report("Unable to enter bootloader", {still_asking}), {"entry ignored"}},
-        {"entry not taken, erase-script", ignores, {"erase-script", "mg"}, "",
-         error_report("Unable to erase script via bootloader", {still_asking}), {"entry ignored"}},
-        {"entry not taken, firmware", ignores, {"firmware", "mg", "{fw}"}, "",
+        {"entry not taken, enter",
+         ignores,
+         {"enter", "mg"},
+         "",
+         error_report("Unable to enter bootloader", {still_asking}),
+         {"entry ignored"}},
+        {"entry not taken, erase-script",
+         ignores,
+         {"erase-script", "mg"},
+         "",
+         error_report("Unable to erase script via bootloader", {still_asking}),
+         {"entry ignored"}},
+        {"entry not taken, firmware",
+         ignores,
+         {"firmware", "mg", "{fw}"},
+         "",
          error_report("Unable to load firmware via bootloader",
                       {"Unable to load firmware via MG bootloader", still_asking}),
          {"entry ignored"}},
         {"300 ms, id", slow(300, false), {"id", "mg"}, id, "", {"entry", "CMD_GET_UNIQUE_ID"}},
-        {"300 ms, erase-script", slow(300, false), {"erase-script", "mg"}, "", "",
+        {"300 ms, erase-script",
+         slow(300, false),
+         {"erase-script", "mg"},
+         "",
+         "",
          {"entry", "CMD_ERASE_SCRIPT", "CMD_BOOT"}},
-        {"350 ms echoing, id", slow(350, true), {"id", "mg"}, "", error_report(id_context, {id_inner, own_echo}),
+        {"350 ms echoing, id",
+         slow(350, true),
+         {"id", "mg"},
+         "",
+         error_report(id_context, {id_inner, own_echo}),
          {"entry", "CMD_GET_UNIQUE_ID"}},
-        {"700 ms echoing, id", slow(700, true), {"id", "mg"}, "", error_report(id_context, {id_inner, own_echo}),
+        {"700 ms echoing, id",
+         slow(700, true),
+         {"id", "mg"},
+         "",
+         error_report(id_context, {id_inner, own_echo}),
          {"entry", "CMD_GET_UNIQUE_ID"}},
     };
     for (const auto& c : cases) {

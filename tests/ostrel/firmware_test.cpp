@@ -84,7 +84,8 @@ TEST(FirmwareInfo, FewerThanEightFieldsOrATextlessAnswerIsAnError) {
 // the rest of each field stays as the node gave it.
 TEST(FirmwareInfo, ControlsAndLineSeparatorsInTheFieldsAreEscaped) {
     const auto info = ostrel::firmware::firmware_info_from_answer(
-        answer_with_text("co\xC2\x9B" "2J re,r\xE2\x80\xA8v,,,4,\xC2\x85,,dev\xE2\x80\xA9 \x1B"));
+        answer_with_text("co\xC2\x9B"
+                         "2J re,r\xE2\x80\xA8v,,,4,\xC2\x85,,dev\xE2\x80\xA9 \x1B"));
     ASSERT_TRUE(info) << info.error().message();
     EXPECT_EQ(info->dump(),
               R"({"device.platform":"dev\\u{2029} \u001b","firmware.core":"co\\u{9b}2J re",)"

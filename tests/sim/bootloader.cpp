@@ -227,7 +227,8 @@ void Bootloader::run() {
             // A module in its bootloader stays there; any other asks anew
             // when it is built to.
             if (state_ != State::Bootloader)
-                state_ = config_.asks_when_opened || config_.asks_before_open ? State::Asking : State::Running;
+                state_ =
+                    config_.asks_when_opened || config_.asks_before_open ? State::Asking : State::Running;
             request_due_ = Clock::now() + SETTLE;
             event("port opened");
         } else if (!now_open && open) {

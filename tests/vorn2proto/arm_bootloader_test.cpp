@@ -238,13 +238,14 @@ TEST(ArmBootloader, TheEntryStringReachesNoLogRecord) {
             EXPECT_EQ(record.message.find(form), std::string::npos) << record.message;
 }
 
-
 // Replies that cannot be the module's answer: a run of the entry string (a
 // line that gave it back), or nothing but request bytes (a module that still
 // asks). Where a reply is shown in a record, such a run reads as a placeholder.
 TEST(ArmBootloader, RepliesThatAreNoAnswer) {
     const Bytes entry = text(entry_access_string());
-    const auto part = [&](size_t from, size_t n) { return Bytes(entry.begin() + from, entry.begin() + from + n); };
+    const auto part = [&](size_t from, size_t n) {
+        return Bytes(entry.begin() + from, entry.begin() + from + n);
+    };
     const auto join = [](Bytes a, const Bytes& b) {
         a.insert(a.end(), b.begin(), b.end());
         return a;
@@ -257,16 +258,21 @@ TEST(ArmBootloader, RepliesThatAreNoAnswer) {
         std::string shown;  // in the "Read:" and "Expected" records
     };
     const Case cases[] = {
-        {"an id", {0x55, 0xAA, 0x00, 0x0B, 0x57, 0xFF, 0xFE, 0x12, 0x34, 0x56}, Answer,
+        {"an id",
+         {0x55, 0xAA, 0x00, 0x0B, 0x57, 0xFF, 0xFE, 0x12, 0x34, 0x56},
+         Answer,
          "[85, 170, 0, 11, 87, 255, 254, 18, 52, 86]"},
         {"OK", text("OK"), Answer, "[79, 75]"},
         {"one entry letter", part(0, 1), Answer, fmt::format("[{}]", entry[0])},
-        {"an id with a request byte in it", {0x55, 0xAA, 0xF9, 0xF9, 0x57, 0xFF, 0xFE, 0x12, 0x34, 0x56}, Answer,
+        {"an id with a request byte in it",
+         {0x55, 0xAA, 0xF9, 0xF9, 0x57, 0xFF, 0xFE, 0x12, 0x34, 0x56},
+         Answer,
          "[85, 170, 249, 249, 87, 255, 254, 18, 52, 86]"},
         {"the entry's first ten bytes", part(0, 10), Echo, "[<redacted>]"},
         {"ten bytes from its middle", part(7, 10), Echo, "[<redacted>]"},
         {"two of its bytes for an OK", part(0, 2), Echo, "[<redacted>]"},
-        {"requests, then its start", join(Bytes(6, 0xF9), part(0, 4)), Echo, "[249, 249, 249, 249, 249, 249, <redacted>]"},
+        {"requests, then its start", join(Bytes(6, 0xF9), part(0, 4)), Echo,
+         "[249, 249, 249, 249, 249, 249, <redacted>]"},
         {"its end, then an answer", join(part(18, 6), text("OKOK")), Echo, "[<redacted>, 79, 75, 79, 75]"},
         {"request bytes only", Bytes(10, 0xF9), Asking, "[249, 249, 249, 249, 249, 249, 249, 249, 249, 249]"},
         {"two request bytes for an OK", Bytes(2, 0xF9), Asking, "[249, 249]"},
@@ -281,7 +287,8 @@ TEST(ArmBootloader, RepliesThatAreNoAnswer) {
             case Echo:
                 ASSERT_TRUE(why);
                 EXPECT_TRUE(std::holds_alternative<Error::EntryEcho>(why->value()));
-                EXPECT_EQ(why->message(), "The reply holds the entry string: the serial line echoes what is sent");
+                EXPECT_EQ(why->message(),
+                          "The reply holds the entry string: the serial line echoes what is sent");
                 break;
             case Asking:
                 ASSERT_TRUE(why);
@@ -298,9 +305,13 @@ TEST(ArmBootloader, RepliesThatAreNoAnswer) {
 std::vector<std::string> entry_forms() {
     const auto entry = entry_access_string();
     const auto bytes = text(entry);
-    return {std::string(entry), log::hex(bytes), log::hex(std::span(bytes).subspan(2, 8)),
-            fmt::format("{}", fmt::join(bytes, ", ")), fmt::format("{}", fmt::join(std::span(bytes).first(4), ", ")),
-            std::string(entry.substr(0, 8)), std::string(entry.substr(2, 8))};
+    return {std::string(entry),
+            log::hex(bytes),
+            log::hex(std::span(bytes).subspan(2, 8)),
+            fmt::format("{}", fmt::join(bytes, ", ")),
+            fmt::format("{}", fmt::join(std::span(bytes).first(4), ", ")),
+            std::string(entry.substr(0, 8)),
+            std::string(entry.substr(2, 8))};
 }
 
 // A line reached over a network delays every byte both ways and gives back
@@ -325,7 +336,9 @@ TEST(ArmBootloader, ASlowEchoOfTheEntryIsRefusedAndShownNowhere) {
              return {};
          }},
         {"erase the script",
-         [](reset::ModulePort& port) { return expect(port, bytes_of(CMD_ERASE_SCRIPT), bytes_of(OK), COMMAND_TIMEOUT); }},
+         [](reset::ModulePort& port) {
+             return expect(port, bytes_of(CMD_ERASE_SCRIPT), bytes_of(OK), COMMAND_TIMEOUT);
+         }},
         {"transfer size",
          [](reset::ModulePort& port) {
              return expect(port, transfer_size_command(300), bytes_of(OK), COMMAND_TIMEOUT);
@@ -351,7 +364,8 @@ TEST(ArmBootloader, ASlowEchoOfTheEntryIsRefusedAndShownNowhere) {
             EXPECT_TRUE(std::holds_alternative<Error::EntryEcho>(r.error().value())) << r.error().message();
             EXPECT_TRUE(sim->wait_for("entry"));
             const auto msgs = logs.messages();
-            EXPECT_TRUE(std::ranges::any_of(msgs, [](auto& m) { return m.find("<redacted>") != std::string::npos; }));
+            EXPECT_TRUE(
+                std::ranges::any_of(msgs, [](auto& m) { return m.find("<redacted>") != std::string::npos; }));
             for (const auto& m : msgs)
                 for (const auto& form : entry_forms()) EXPECT_EQ(m.find(form), std::string::npos) << m;
         }
