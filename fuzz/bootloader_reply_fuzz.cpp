@@ -1,9 +1,10 @@
 // Feeds arbitrary bytes to everything that reads a module's answers: the
-// bootloader request wait, the MG and Atmel exchanges (signature, version,
-// block mode, set address, block loads and their sums, the unique id) and,
-// over a fake USB device, the string descriptors that the adapter search
-// decodes. No answer may crash them, make them read outside their buffers or
-// loop without end.
+// bootloader request wait, the settling of the line after the MG entry, the
+// judging of a reply as no answer (request bytes, the entry's echo), the MG
+// and Atmel exchanges (signature, version, block mode, set address, block
+// loads and their sums, the unique id) and, over a fake USB device, the
+// string descriptors that the adapter search decodes. No answer may crash
+// them, make them read outside their buffers or loop without end.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -102,8 +103,15 @@ reset::Platform platform_for(reset::UsbBackend& usb, vorn2proto::Clock& clock) {
 
 void mg(std::span<const uint8_t> input, const reset::Platform& platform) {
     namespace arm = vorn2proto::arm_bootloader;
-    Playback port(input);
-    (void)arm::reset_into_bootloader(port, 1, platform);
+    // The entry lets the line settle, which reads what is left of the input;
+    // the replies play it again, past the requests that the entry answered.
+    Playback asking(input);
+    (void)arm::reset_into_bootloader(asking, 1, platform);
+    const auto requests =
+        std::ranges::find_if(input, [](uint8_t b) { return b != reset::BOOTLOADER_REQUEST; });
+    Playback port(input.subspan(static_cast<size_t>(requests - input.begin())));
+    (void)arm::not_an_answer(input);
+    (void)arm::decimal_list_without_entry(input);
     (void)arm::expect(port, arm::bytes_of(arm::CMD_BOOT), arm::bytes_of(arm::OK));
     (void)arm::comm(port, arm::bytes_of(arm::CMD_GET_UNIQUE_ID), arm::UNIQUE_ID_REPLY);
     (void)arm::comm_whole(port, arm::bytes_of(arm::CMD_GET_UNIQUE_ID), arm::UNIQUE_ID_REPLY);

@@ -362,13 +362,15 @@ Result<nlohmann::json> firmware_info_from_answer(const vorn::VmStatResponse& ans
         return std::unexpected(
             Error(fmt::format("firmware information has {} fields, expected at least {}: {}", fields.size(),
                               MIN_FIELDS, vorn2proto::log::debug_quoted(text))));
+    const auto shown = [](std::string_view field) { return util::escape_unshowable(field); };
     return nlohmann::json{
-        {"device.platform", fields[FIELD_DEVICE_PLATFORM]},
-        {"firmware.core", fields[FIELD_CORE]},
-        {"firmware.cpu", name_of_id(vorn2proto::cpus::CPU_ID_TO_STRING, fields[FIELD_CPU], UNREADABLE_CPU)},
-        {"firmware.platform", name_of_id(vorn2proto::platforms::PLATFORM_ID_TO_STRING, fields[FIELD_PLATFORM],
-                                         UNREADABLE_PLATFORM)},
-        {"firmware.rev", fields[FIELD_REV]},
+        {"device.platform", shown(fields[FIELD_DEVICE_PLATFORM])},
+        {"firmware.core", shown(fields[FIELD_CORE])},
+        {"firmware.cpu",
+         shown(name_of_id(vorn2proto::cpus::CPU_ID_TO_STRING, fields[FIELD_CPU], UNREADABLE_CPU))},
+        {"firmware.platform", shown(name_of_id(vorn2proto::platforms::PLATFORM_ID_TO_STRING,
+                                               fields[FIELD_PLATFORM], UNREADABLE_PLATFORM))},
+        {"firmware.rev", shown(fields[FIELD_REV])},
     };
 }
 

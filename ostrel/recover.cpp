@@ -244,13 +244,26 @@ Result<> wait_command(const cli::ArgMatches& args, const Platform& platform) {
     return {};
 }
 
+// Without the entry, a module that asks for its bootloader is not in it.
+Result<> not_skipped_in_vain(std::expected<void, arm::Error>&& r) {
+    if (!r && std::holds_alternative<arm::Error::StillAsking>(r.error().value()))
+        return std::unexpected(
+            Error("The module is not in its bootloader (it still asks for it): run without --skip-enter"));
+    return lift(std::move(r));
+}
+
 Result<std::array<uint8_t, 8>> read_unique_id(const Module& m, bool skip_enter, const Platform& platform) {
     auto port = TRY(arm::open_serial(m.device, platform));
-    if (!skip_enter) TRY(arm::reset_into_bootloader(*port, m.wait, platform));
+    if (skip_enter)
+        TRY(not_skipped_in_vain(arm::settle(*port, platform)));
+    else
+        TRY(arm::reset_into_bootloader(*port, m.wait, platform));
     auto command = std::vector<uint8_t>(arm::CMD_GET_UNIQUE_ID.begin(), arm::CMD_GET_UNIQUE_ID.end());
     command.push_back(0);
     // A reply that does not come whole is an error, not an id of zeros.
-    const auto reply = TRY(arm::comm_whole(*port, command, arm::UNIQUE_ID_REPLY, arm::COMMAND_TIMEOUT));
+    auto read = arm::comm_whole(*port, command, arm::UNIQUE_ID_REPLY, arm::COMMAND_TIMEOUT);
+    if (skip_enter && !read) TRY(not_skipped_in_vain(std::unexpected(std::move(read).error())));
+    const auto reply = TRY(std::move(read));
     // Any bytes pass as an id; the command's own bytes come back only from a
     // line that echoes what is sent.
     if (std::ranges::equal(reply, std::span(command).first(reply.size())))

@@ -216,7 +216,8 @@ nlohmann::json script_info_from(const DataType& crc, const DataType& name) {
     const auto* name_value = name.get_if<DataType::Str>();
     return nlohmann::json{
         {"device.script-crc", crc_value ? fmt::format("0x{:04x}", crc_value->value) : std::string()},
-        {"device.script-name", name_value ? util::lossy_utf8(name_value->bytes) : std::string()},
+        {"device.script-name",
+         name_value ? util::escape_unshowable(util::lossy_utf8(name_value->bytes)) : std::string()},
     };
 }
 

@@ -94,18 +94,22 @@ std::expected<Bytes, ReadFileError> read_whole(const std::filesystem::path& path
     if (::fstat(file.fd, &st) != 0) return std::unexpected(ReadFileError{.code = errno});
     TRY(check(st));
     try {
-        Bytes bytes;
-        bytes.reserve(static_cast<std::size_t>(st.st_size));
-        // Read to the end, not to the size looked at: the file may have grown
-        // since, or not tell its size (as files under /proc).
-        for (std::array<uint8_t, 65536> buf{};;) {
-            const ssize_t n = ::read(file.fd, buf.data(), buf.size());
+        // One byte past the size looked at tells a file that grew; fewer
+        // bytes, one that shrank. Either way what was read is no image: a
+        // writer is still at work on it.
+        const auto size = static_cast<std::size_t>(st.st_size);
+        Bytes bytes(size + 1, 0);
+        std::size_t got = 0;
+        while (got < bytes.size()) {
+            const ssize_t n = ::read(file.fd, bytes.data() + got, bytes.size() - got);
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) return std::unexpected(ReadFileError{.code = errno});
-            if (n == 0) return bytes;
-            if (static_cast<uint64_t>(n) > max_size - bytes.size()) return refuse(too_large(max_size));
-            bytes.insert(bytes.end(), buf.begin(), buf.begin() + n);
+            if (n == 0) break;
+            got += static_cast<std::size_t>(n);
         }
+        if (got != size) return refuse("changed while it was read");
+        bytes.resize(size);
+        return bytes;
     } catch (const std::bad_alloc&) {
         return std::unexpected(ReadFileError{.code = ENOMEM});
     }

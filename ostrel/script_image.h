@@ -72,7 +72,8 @@ struct ReadFileError {
 
 // The bytes of the regular file at the path, at most `max_size` of them.
 // Anything else is refused before a byte is read, and a device is not even
-// opened.
+// opened. A file whose size changes while it is read ("PATH changed while it
+// was read") is refused as well.
 std::expected<std::vector<uint8_t>, ReadFileError> read_whole_file(const std::filesystem::path& path,
                                                                    uint64_t max_size);
 // The same, into a text (not checked to be UTF-8).

@@ -111,4 +111,20 @@ std::string lossy_utf8(std::span<const uint8_t> bytes) {
     return out;
 }
 
+std::string escape_unshowable(std::string_view text) {
+    const std::span bytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < bytes.size();) {
+        const auto c = vorn2proto::text::decode_utf8_char(bytes.subspan(i));
+        const std::size_t len = c ? c->length : 1;
+        if (c && vorn2proto::text::is_unshowable(c->code_point))
+            out += vorn2proto::text::unicode_escape(c->code_point);
+        else
+            out.append(text.substr(i, len));
+        i += len;
+    }
+    return out;
+}
+
 }  // namespace ostrel::util

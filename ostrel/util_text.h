@@ -86,4 +86,10 @@ std::vector<uint8_t> unescape_bytes(std::string_view text);
 // could still have become a character) replaced by U+FFFD.
 std::string lossy_utf8(std::span<const uint8_t> bytes);
 
+// A node's text (firmware and script information) as the output shows it:
+// unchanged but for C1 controls and the line and paragraph separators, which
+// read \u{...} as in escape_bytes, so that none acts on a terminal or breaks
+// a line. Bytes that are not UTF-8 stay as they are.
+std::string escape_unshowable(std::string_view text);
+
 }  // namespace ostrel::util

@@ -1,6 +1,9 @@
 #include "vorn2proto/arm_bootloader.h"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
+
+#include <algorithm>
 
 #include "module_values.h"
 #include "vorn2proto/log.h"
@@ -32,6 +35,41 @@ Error io_error(serial::IoError e) { return Error(Error::Io{std::move(e)}); }
 std::expected<void, Error> expect_text(Port& port, std::string_view command, std::string_view reply,
                                        std::optional<std::chrono::milliseconds> timeout) {
     return expect(port, bytes_of(command), bytes_of(reply), timeout);
+}
+
+// The longest run of the entry string's bytes that starts at bytes[0].
+size_t entry_run_at(std::span<const uint8_t> bytes) {
+    size_t longest = 0;
+    for (size_t from = 0; from < ENTRY.size(); ++from) {
+        size_t n = 0;
+        while (n < bytes.size() && from + n < ENTRY.size() &&
+               bytes[n] == static_cast<uint8_t>(ENTRY[from + n]))
+            ++n;
+        longest = std::max(longest, n);
+    }
+    return longest;
+}
+
+struct Run {
+    size_t begin;
+    size_t end;
+};
+
+// The runs of entry bytes long enough to count. A short reply counts whole,
+// so that an answer of two bytes cannot show two of the entry's.
+std::vector<Run> entry_runs(std::span<const uint8_t> bytes) {
+    const size_t least = std::max<size_t>(2, std::min(ENTRY_RUN, bytes.size()));
+    std::vector<Run> runs;
+    for (size_t i = 0; i < bytes.size();) {
+        const size_t n = entry_run_at(bytes.subspan(i));
+        if (n >= least) {
+            runs.push_back({i, i + n});
+            i += n;
+        } else {
+            ++i;
+        }
+    }
+    return runs;
 }
 
 std::expected<void, Error> upload(Port& port, std::span<const uint8_t> image, reset::ByteBar& bar) {
@@ -67,6 +105,12 @@ std::string Error::message() const {
         std::string operator()(const Reset&) const { return "Reset error"; }
         std::string operator()(const NoBootloaderRQ&) const { return "No Bootloader request"; }
         std::string operator()(const TemplateError&) const { return "Progress template error"; }
+        std::string operator()(const StillAsking&) const {
+            return "The module still asks for its bootloader: it did not take the entry string";
+        }
+        std::string operator()(const EntryEcho&) const {
+            return "The reply holds the entry string: the serial line echoes what is sent";
+        }
     };
     return std::visit(Visitor{}, value_);
 }
@@ -79,6 +123,8 @@ std::vector<std::string> Error::causes() const {
         std::vector<std::string> operator()(const Reset& e) const { return reset::with_causes(e.source); }
         std::vector<std::string> operator()(const NoBootloaderRQ&) const { return {}; }
         std::vector<std::string> operator()(const TemplateError& e) const { return {e.source}; }
+        std::vector<std::string> operator()(const StillAsking&) const { return {}; }
+        std::vector<std::string> operator()(const EntryEcho&) const { return {}; }
     };
     return std::visit(Visitor{}, value_);
 }
@@ -101,6 +147,8 @@ std::string Error::debug() const {
         std::string operator()(const TemplateError& e) const {
             return fmt::format("TemplateError {{ source: {} }}", log::debug_quoted(e.source));
         }
+        std::string operator()(const StillAsking&) const { return "StillAsking"; }
+        std::string operator()(const EntryEcho&) const { return "EntryEcho"; }
     };
     return std::visit(Visitor{}, value_);
 }
@@ -142,6 +190,48 @@ std::vector<uint8_t> transfer_size_command(uint32_t length) {
     return out;
 }
 
+std::optional<Error> not_an_answer(std::span<const uint8_t> reply) {
+    if (!entry_runs(reply).empty()) return Error(Error::EntryEcho{});
+    if (!reply.empty() &&
+        std::ranges::all_of(reply, [](uint8_t b) { return b == reset::BOOTLOADER_REQUEST; }))
+        return Error(Error::StillAsking{});
+    return std::nullopt;
+}
+
+std::string decimal_list_without_entry(std::span<const uint8_t> bytes) {
+    const auto runs = entry_runs(bytes);
+    if (runs.empty()) return packet_serial::decimal_list(bytes);
+    std::vector<std::string> items;
+    size_t at = 0;
+    for (const auto& run : runs) {
+        for (; at < run.begin; ++at) items.push_back(std::to_string(bytes[at]));
+        items.emplace_back(log::redacted);
+        at = run.end;
+    }
+    for (; at < bytes.size(); ++at) items.push_back(std::to_string(bytes[at]));
+    return fmt::format("[{}]", fmt::join(items, ", "));
+}
+
+std::expected<void, Error> settle(Port& port, const reset::Platform& platform) {
+    // Also a bound when the clock stands still (a scripted one).
+    constexpr size_t MAX_READS = SETTLE_BOUND / 5ms;
+    TRY(reset::map_error(port.set_timeout(QUIET), serial_error));
+    const auto deadline = platform.clock->now() + SETTLE_BOUND;
+    std::array<uint8_t, 256> buf{};
+    for (size_t reads = 1;; ++reads) {
+        const auto n = port.read(buf);
+        if (!n) {
+            if (n.error().is_timeout()) return {};
+            return std::unexpected(io_error(n.error()));
+        }
+        if (*n == 0) return {};
+        if (reads >= MAX_READS || platform.clock->now() >= deadline) {
+            if (buf[*n - 1] == reset::BOOTLOADER_REQUEST) return std::unexpected(Error(Error::StillAsking{}));
+            return {};
+        }
+    }
+}
+
 std::expected<void, Error> reset_into_bootloader(Port& port, uint16_t wait, const reset::Platform& platform) {
     TRY(reset::map_error(reset::await_bootloader_request(port, wait, platform, TARGET),
                          reset::await_error<Error>));
@@ -149,10 +239,11 @@ std::expected<void, Error> reset_into_bootloader(Port& port, uint16_t wait, cons
     TRY(reset::map_error(port.write_all(bytes_of(ENTRY)), io_error));
     TRY(reset::map_error(port.flush(), io_error));
     platform.clock->sleep(reset::ENTRY_PAUSE);
-    // The entry has no reply: whatever came meanwhile (a line's echo of the
-    // entry, requests sent before it) would be read as the next command's.
-    TRY(reset::map_error(port.discard_input(), io_error));
-    return {};
+    // The entry has no reply: whatever comes until the line is quiet (a
+    // line's echo of the entry, requests sent before the module took it, and
+    // on a slow line those still on their way) would be read as the next
+    // command's. A module still asking then did not take the entry.
+    return settle(port, platform);
 }
 
 namespace {
@@ -172,7 +263,7 @@ std::expected<Exchange, Error> exchange(Port& port, std::span<const uint8_t> com
     if (!out.read)
         LOG_TRACE(TARGET, "Error: {}", out.read.error().debug());
     else
-        LOG_TRACE(TARGET, "Read: {} {}", reply_length, packet_serial::decimal_list(out.reply));
+        LOG_TRACE(TARGET, "Read: {} {}", reply_length, decimal_list_without_entry(out.reply));
     return out;
 }
 
@@ -189,6 +280,7 @@ std::expected<std::vector<uint8_t>, Error> comm_whole(Port& port, std::span<cons
                                                       std::optional<std::chrono::milliseconds> timeout) {
     auto done = TRY(exchange(port, command, reply_length, timeout));
     if (!done.read) return std::unexpected(Error(Error::Io{std::move(done.read).error()}));
+    if (auto why = not_an_answer(done.reply)) return std::unexpected(std::move(*why));
     return std::move(done.reply);
 }
 
@@ -196,7 +288,11 @@ std::expected<void, Error> expect(Port& port, std::span<const uint8_t> command,
                                   std::span<const uint8_t> expected,
                                   std::optional<std::chrono::milliseconds> timeout) {
     const auto reply = TRY(comm(port, command, expected.size(), timeout));
-    return reset::check_reply<Error>(expected, reply, TARGET);
+    if (std::ranges::equal(expected, reply)) return {};
+    LOG_ERROR(TARGET, "Expected {}, received {}", packet_serial::decimal_list(expected),
+              decimal_list_without_entry(reply));
+    if (auto why = not_an_answer(reply)) return std::unexpected(std::move(*why));
+    return std::unexpected(Error(Error::UnexpectedReply{reset::escaped(expected), reset::escaped(reply)}));
 }
 
 std::expected<std::unique_ptr<Port>, Error> open_serial(const std::string& device,

@@ -45,7 +45,12 @@ class Error {
     struct TemplateError {
         std::string source;
     };
-    using Variant = std::variant<Io, Serial, UnexpectedReply, Reset, NoBootloaderRQ, TemplateError>;
+    // The module still sent its request byte where an answer was due.
+    struct StillAsking {};
+    // The reply held a run of the entry string: the line gave it back.
+    struct EntryEcho {};
+    using Variant = std::variant<Io, Serial, UnexpectedReply, Reset, NoBootloaderRQ, TemplateError,
+                                 StillAsking, EntryEcho>;
 
     Error(Variant v) : value_(std::move(v)) {}  // NOLINT: implicit on purpose
 
@@ -79,6 +84,14 @@ inline constexpr uint8_t PAD = 0x1A;
 inline constexpr size_t BLOCK_DATA = 128;
 inline constexpr size_t BLOCK_SIZE = 3 + BLOCK_DATA + 2;
 
+// Before a command, the line must have been quiet this long; bytes that keep
+// coming are discarded for at most SETTLE_BOUND.
+inline constexpr std::chrono::milliseconds QUIET{150};
+inline constexpr std::chrono::milliseconds SETTLE_BOUND{2500};
+// A run of the entry string's bytes this long (or a whole shorter reply of
+// at least two bytes) marks a reply as the line's echo of the entry.
+inline constexpr size_t ENTRY_RUN = 4;
+
 // The 24-character answer to the bootloader's request (a build setting).
 std::string_view entry_access_string();
 
@@ -95,6 +108,18 @@ std::array<uint8_t, BLOCK_SIZE> xmodem_block(uint8_t number, std::span<const uin
 // "CMD_SET_XFER_SIZE\n" and the length as unsigned 32-bit little-endian.
 std::vector<uint8_t> transfer_size_command(uint32_t length);
 
+// Why a reply cannot be the module's answer: it holds a run of the entry
+// string (EntryEcho), or it is nothing but request bytes (StillAsking).
+std::optional<Error> not_an_answer(std::span<const uint8_t> reply);
+
+// The bytes as a decimal list, each run of the entry string's bytes shown as
+// a placeholder.
+std::string decimal_list_without_entry(std::span<const uint8_t> bytes);
+
+// Reads and drops what comes until the line has been quiet for QUIET, for at
+// most SETTLE_BOUND; StillAsking when request bytes were still coming then.
+std::expected<void, Error> settle(reset::ModulePort& port, const reset::Platform& platform);
+
 // Opens the port with PORT_SETTINGS and discards what waited in it.
 std::expected<std::unique_ptr<reset::ModulePort>, Error> open_serial(
     const std::string& device, const reset::Platform& platform = reset::Platform::system());
@@ -110,7 +135,7 @@ std::expected<void, Error> enter_bootloader(const std::string& device, uint16_t 
 
 // Answers the module's request with the entry access string, resetting the
 // module first when it is not asking already; after the entry's pause the
-// input is discarded, since the entry has no reply.
+// line is let settle, since the entry has no reply.
 std::expected<void, Error> reset_into_bootloader(reset::ModulePort& port, uint16_t wait,
                                                  const reset::Platform& platform = reset::Platform::system());
 
@@ -120,12 +145,14 @@ std::expected<std::vector<uint8_t>, Error> comm(
     reset::ModulePort& port, std::span<const uint8_t> command, size_t reply_length,
     std::optional<std::chrono::milliseconds> timeout = std::nullopt);
 
-// As `comm`, but a reply that does not arrive whole is the read's error (Io).
+// As `comm`, but a reply that does not arrive whole is the read's error (Io),
+// and one that is no answer (`not_an_answer`) is refused.
 std::expected<std::vector<uint8_t>, Error> comm_whole(
     reset::ModulePort& port, std::span<const uint8_t> command, size_t reply_length,
     std::optional<std::chrono::milliseconds> timeout = std::nullopt);
 
-// `comm`, then the reply must equal `expected` byte for byte.
+// `comm`, then the reply must equal `expected` byte for byte; a reply that
+// differs and is no answer gives that reason instead of UnexpectedReply.
 std::expected<void, Error> expect(reset::ModulePort& port, std::span<const uint8_t> command,
                                   std::span<const uint8_t> expected,
                                   std::optional<std::chrono::milliseconds> timeout = std::nullopt);

@@ -14,6 +14,8 @@
 
 #include "e2e/harness.h"
 #include "e2e/process.h"
+#include "ostrel/vorn_profile.h"
+#include "sim/bootloader.h"
 
 namespace {
 
@@ -135,6 +137,53 @@ TEST_F(LoadedFiles, EncryptedPingOverSerialAndProxyOpensNoCryptoConfigOrLibrary)
         EXPECT_FALSE(run.out.empty());
         expect_clean(paths);
     }
+}
+
+// An image file whose size changes while it is read is no image: here every
+// read of it gives nothing, as a file truncated by another process right
+// after the tool looked at its size. Each command that reads an image
+// refuses it, naming the path, before it opens a port or a connection.
+TEST_F(LoadedFiles, AnImageFileThatChangesWhileItIsReadIsRefusedBeforeAnyPort) {
+    e2e::SimHarness mesh;
+    auto boot = vornsim::Bootloader::start({});
+    ASSERT_TRUE(boot) << boot.error();
+    {
+        auto profile = ostrel::vorn_profile::Profile::new_serial("boot");
+        std::get<ostrel::vorn_profile::SerialLink>(profile.link).device = (*boot)->pty_path();
+        auto db = ostrel::vorn_profile::open_db(mesh.rcfile());
+        ASSERT_TRUE(db && ostrel::vorn_profile::upsert_profile(*db, profile));
+    }
+    const auto file = [&](const char* name) {
+        const fs::path path = dir_ / name;
+        std::ofstream(path, std::ios::binary) << std::string(70000, 'x');
+        return path.string();
+    };
+    const auto gbl = file("fw.gbl"), hex = file("fw.hex"), tgx = file("fw.tgx"), vrx = file("script.vrx");
+    const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
+        {gbl, {"node", "bridge", "firmware", "upload", gbl}},
+        {hex, {"node", "bridge", "firmware", "unicast-upload", hex}},
+        {tgx, {"node", "bridge", "firmware", "upload", tgx}},
+        {vrx, {"node", "bridge", "script", "upload", vrx}},
+        {gbl, {"--profile", "boot", "recover", "firmware", "mg", gbl}},
+        {hex, {"--profile", "boot", "recover", "firmware", "atmel", hex}},
+        {vrx, {"--profile", "boot", "recover", "script", "atmel", vrx}},
+    };
+    for (const auto& [path, args] : cases) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        e2e::ProcessOptions options;
+        options.args = {"-f",       "-qq",      "-o",         "/dev/null", "-P",
+                        path,       "-e",       "trace=read", "-e",        "inject=read:retval=0",
+                        OSTREL_BIN, "--rcfile", mesh.rcfile()};
+        options.args.insert(options.args.end(), args.begin(), args.end());
+        options.env = {"HOME=" + mesh.home().string(), "OSTREL_LOG_STYLE=never",
+                       "ASAN_OPTIONS=detect_leaks=0"};
+        const auto run = e2e::run_process(strace_, options);
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_TRUE(run.err.ends_with(path + " changed while it was read\n")) << run.err;
+    }
+    EXPECT_TRUE(mesh.sim().received_packets().empty());
+    EXPECT_TRUE((*boot)->events().empty()) << "the module's port was opened";
 }
 
 }  // namespace

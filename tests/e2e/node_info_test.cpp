@@ -3,8 +3,11 @@
 // a pseudo-terminal and through the TCP proxy, on clear and encrypted
 // networks.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -321,6 +324,50 @@ TEST(NodeFirmwareScript, InformationOfTheBridgeAndOfANode) {
     EXPECT_TRUE(std::any_of(packets.begin(), packets.end(), [](const auto& p) {
         return p.kind == Kind::RpcMulticast && p.args.size() == 7 && p.args[6] == Value::cfunc(28);
     }));
+}
+
+// A node's firmware and script texts reach the terminal through every
+// command that shows them: a CSI (C2 9B) and the line and paragraph
+// separators show escaped, as everywhere else; the rest of the text stays.
+TEST(NodeFirmwareScript, ControlsInTheNodesTextsShowEscaped) {
+    const std::string csi = "\xC2\x9B", ls = "\xE2\x80\xA8", ps = "\xE2\x80\xA9";
+    MeshRun mesh({vornsim::Transport::Pty, false});
+    mesh.sim().update_node(NODE, [&](vornsim::Node& n) {
+        n.config.firmware = "3.1" + csi + "2J,rc" + ls + "2,x,y,4,23,z,bo" + ps + "ard";
+        n.config.upload.firmware_after_upload = "4.0" + csi + "0m,1,0,0,4,23,0,sim" + ls;
+        n.config.script_name = "blink" + ls + csi + "1m";
+    });
+    const std::string firmware =
+        R"("device.platform":"bo\\u{2029}ard","firmware.core":"3.1\\u{9b}2J","firmware.cpu":"ARM7",)"
+        R"("firmware.platform":"Simulated","firmware.rev":"rc\\u{2028}2")";
+    const std::string script =
+        R"("device.script-crc":"0x1234","device.script-name":"blink\\u{2028}\\u{9b}1m")";
+    const auto gbl =
+        (std::filesystem::temp_directory_path() / ("ostrel-c1-" + std::to_string(::getpid()) + ".gbl"));
+    std::ofstream(gbl, std::ios::binary) << std::string(100, 'g');
+    struct Case {
+        std::vector<std::string> args;
+        std::string out;
+    };
+    const std::vector<Case> cases = {
+        {{"node", "0a1b2c", "firmware", "info"}, "{" + firmware + "}"},
+        {{"node", "0a1b2c", "script", "info"}, "{" + script + "}"},
+        {{"node", "0a1b2c", "info", "firmware", "script"},
+         R"({"device.platform":"bo\\u{2029}ard",)" + script +
+             R"(,"firmware.core":"3.1\\u{9b}2J","firmware.cpu":"ARM7","firmware.platform":"Simulated",)"
+             R"("firmware.rev":"rc\\u{2028}2"})"},
+        {{"node", "0a1b2c", "firmware", "upload", gbl.string()},
+         R"({"device.platform":"sim\\u{2028}","firmware.core":"4.0\\u{9b}0m","firmware.cpu":"ARM7",)"
+         R"("firmware.platform":"Simulated","firmware.rev":"1"})"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[2]);
+        const auto r = mesh.run(c.args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, c.out + "\n");
+        for (const auto& raw : {csi, ls, ps}) EXPECT_EQ(r.out.find(raw), std::string::npos);
+    }
+    std::filesystem::remove(gbl);
 }
 
 }  // namespace

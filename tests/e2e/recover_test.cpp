@@ -575,4 +575,116 @@ TEST(RecoverE2e, StaleInputIsNeverTakenForAReply) {
     }
 }
 
+// A module that keeps asking for its bootloader sends request bytes where a
+// reply is due: with --skip-enter it is not in its bootloader, and a module
+// that does not take the entry string keeps asking after it. On a slow line
+// the requests still on their way arrive after the entry's pause, and on a
+// slow line that echoes, the entry comes back after it too. None of these
+// bytes is taken for a reply, and the entry shows in no output or record.
+TEST(RecoverE2e, RequestBytesAndSlowLinesAreNeverTakenForAReply) {
+    const std::string id_context = "Unable to read device ID via bootloader";
+    const std::string id_inner = "Unable to read unique ID via MG bootloader";
+    const std::string still_asking =
+        "The module still asks for its bootloader: it did not take the entry string";
+    BootloaderConfig ignores;
+    ignores.faults.ignores_entry = true;
+    const auto slow = [](int ms, bool echo) {
+        BootloaderConfig c;
+        c.asks_before_open = true;
+        c.faults.latency = std::chrono::milliseconds(ms);
+        c.faults.echo = echo;
+        return c;
+    };
+    struct Case {
+        const char* name;
+        BootloaderConfig config;
+        std::vector<std::string> args;
+        std::string out;  // empty: the command fails with `report`
+        std::string report;
+        Events protocol;
+    };
+    const std::string id = "{\"deviceId\":\"000b57fffe123456\"}\n";
+    const std::string own_echo = "The reply is the command's own echo: the serial line echoes what is sent";
+    const Case cases[] = {
+        {"asking, id --skip-enter",
+         BootloaderConfig{},
+         {"id", "mg", "--skip-enter"},
+         "",
+         error_report(
+             id_context,
+             {id_inner,
+              "The module is not in its bootloader (it still asks for it): run without --skip-enter"}),
+         {}},
+        {"entry not taken, id",
+         ignores,
+         {"id", "mg"},
+         "",
+         error_report(id_context, {id_inner, still_asking}),
+         {"entry ignored"}},
+        {"entry not taken, enter",
+         ignores,
+         {"enter", "mg"},
+         "",
+         error_report("Unable to enter bootloader", {still_asking}),
+         {"entry ignored"}},
+        {"entry not taken, erase-script",
+         ignores,
+         {"erase-script", "mg"},
+         "",
+         error_report("Unable to erase script via bootloader", {still_asking}),
+         {"entry ignored"}},
+        {"entry not taken, firmware",
+         ignores,
+         {"firmware", "mg", "{fw}"},
+         "",
+         error_report("Unable to load firmware via bootloader",
+                      {"Unable to load firmware via MG bootloader", still_asking}),
+         {"entry ignored"}},
+        {"300 ms, id", slow(300, false), {"id", "mg"}, id, "", {"entry", "CMD_GET_UNIQUE_ID"}},
+        {"300 ms, erase-script",
+         slow(300, false),
+         {"erase-script", "mg"},
+         "",
+         "",
+         {"entry", "CMD_ERASE_SCRIPT", "CMD_BOOT"}},
+        {"350 ms echoing, id",
+         slow(350, true),
+         {"id", "mg"},
+         "",
+         error_report(id_context, {id_inner, own_echo}),
+         {"entry", "CMD_GET_UNIQUE_ID"}},
+        {"700 ms echoing, id",
+         slow(700, true),
+         {"id", "mg"},
+         "",
+         error_report(id_context, {id_inner, own_echo}),
+         {"entry", "CMD_GET_UNIQUE_ID"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Recover r(c.config);
+        auto args = c.args;
+        for (auto& arg : args)
+            if (arg == "{fw}") arg = r.file("fw.gbl", pattern(300)).string();
+        args.insert(args.end(), {"-w", "1"});
+        const auto res = r.run(args, {"OSTREL_LOG=trace"});
+        ASSERT_NE(res.err.find("TRACE"), std::string::npos) << "trace records were written";
+        if (c.report.empty()) {
+            EXPECT_EQ(res.status, 0) << res.err;
+            EXPECT_EQ(res.out, c.out);
+        } else {
+            EXPECT_EQ(res.status, 1) << res.out;
+            EXPECT_EQ(res.out, "");
+            EXPECT_TRUE(ends_with_report(res.err, c.report)) << res.err;
+        }
+        // What the module heard by the time the tool was done.
+        std::this_thread::sleep_for(c.config.faults.latency + 100ms);
+        EXPECT_EQ(r.protocol(), c.protocol);
+        for (const auto& form : entry_forms()) {
+            EXPECT_EQ(res.err.find(form), std::string::npos) << form << " in\n" << res.err;
+            EXPECT_EQ(res.out.find(form), std::string::npos) << form;
+        }
+    }
+}
+
 }  // namespace

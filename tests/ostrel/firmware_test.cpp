@@ -79,6 +79,19 @@ TEST(FirmwareInfo, FewerThanEightFieldsOrATextlessAnswerIsAnError) {
         EXPECT_FALSE(ostrel::firmware::firmware_info_from_answer(answer_with(data))) << data.debug();
 }
 
+// A node's texts reach the terminal: C1 controls (CSI among them) and the
+// line and paragraph separators show escaped, as in every other output;
+// the rest of each field stays as the node gave it.
+TEST(FirmwareInfo, ControlsAndLineSeparatorsInTheFieldsAreEscaped) {
+    const auto info = ostrel::firmware::firmware_info_from_answer(
+        answer_with_text("co\xC2\x9B"
+                         "2J re,r\xE2\x80\xA8v,,,4,\xC2\x85,,dev\xE2\x80\xA9 \x1B"));
+    ASSERT_TRUE(info) << info.error().message();
+    EXPECT_EQ(info->dump(),
+              R"({"device.platform":"dev\\u{2029} \u001b","firmware.core":"co\\u{9b}2J re",)"
+              R"("firmware.cpu":"ARM7","firmware.platform":"\\u{85}","firmware.rev":"r\\u{2028}v"})");
+}
+
 TEST(FirmwareInfo, InvalidUtf8IsReplacedInsideItsField) {
     const std::vector<uint8_t> text = {'a', 0xFF, ',', 'b', ',', ',',  ',',
                                        '4', ',',  '2', ',', ',', 0xE2, 0x82};

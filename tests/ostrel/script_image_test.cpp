@@ -199,6 +199,12 @@ TEST(ReadWholeFile, ReadsRegularFilesUpToTheBoundAndRefusesEverythingElse) {
     std::filesystem::create_symlink("/dev/zero", dir / "zero");
     ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
     std::filesystem::create_directory(dir / "dir");
+    // Files whose size is not what they give: one under /proc tells 0 and
+    // gives more, one under /sys tells a page and gives less, as a file
+    // another process grows or truncates while it is read.
+    std::filesystem::create_symlink("/proc/self/stat", dir / "grows");
+    const bool sysfs = std::filesystem::exists("/sys/kernel/mm/transparent_hugepage/enabled");
+    std::filesystem::create_symlink("/sys/kernel/mm/transparent_hugepage/enabled", dir / "shrinks");
     const auto name = [&](const char* n) { return (dir / n).string(); };
     const std::string larger = " is larger than 9 bytes, the most that its kind of file can use";
     struct Case {
@@ -212,9 +218,12 @@ TEST(ReadWholeFile, ReadsRegularFilesUpToTheBoundAndRefusesEverythingElse) {
         {"zero", 1 << 20, name("zero") + " is not a regular file"},
         {"fifo", 1 << 20, name("fifo") + " is not a regular file"},
         {"dir", 1 << 20, name("dir") + " is not a regular file"},
+        {"grows", 1 << 20, name("grows") + " changed while it was read"},
+        {"shrinks", 1 << 20, name("shrinks") + " changed while it was read"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
+        if (std::string(c.file) == "shrinks" && !sysfs) continue;
         const auto bytes = read_whole_file(dir / c.file, c.max);
         if (c.refusal.empty()) {
             ASSERT_TRUE(bytes);

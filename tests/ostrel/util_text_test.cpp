@@ -132,5 +132,26 @@ TEST(LossyUtf8, EachInvalidSequenceBecomesOneReplacementCharacter) {
     for (const auto& c : cases) EXPECT_EQ(lossy_utf8(c.bytes), c.text);
 }
 
+TEST(EscapeUnshowable, EscapesOnlyC1ControlsAndLineSeparators) {
+    struct Case {
+        std::string text;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"plain text, blanks and \\ stay", "plain text, blanks and \\ stay"},
+        {"\xC2\x9B"
+         "2J",
+         "\\u{9b}2J"},
+        {"a\xC2\x85"
+         "b\xE2\x80\xA8"
+         "c\xE2\x80\xA9"
+         "d",
+         "a\\u{85}b\\u{2028}c\\u{2029}d"},
+        {"caf\xC3\xA9 \xEF\xBF\xBD \xE2\x80\xA7", "caf\xC3\xA9 \xEF\xBF\xBD \xE2\x80\xA7"},
+        {"\x1B[0m\xFF", "\x1B[0m\xFF"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(escape_unshowable(c.text), c.shown) << c.text;
+}
+
 }  // namespace
 }  // namespace ostrel::util

@@ -59,6 +59,13 @@ std::expected<std::unique_ptr<Bootloader>, std::string> Bootloader::start(Bootlo
     ::fcntl(b->master_fd_, F_SETFL, ::fcntl(b->master_fd_, F_GETFL) | O_NONBLOCK);
     ::fcntl(b->master_fd_, F_SETFD, FD_CLOEXEC);
     b->pty_path_ = name;
+    if (b->config_.asks_before_open) {
+        // It has been asking for a while: the line already carries its requests.
+        b->state_ = State::Asking;
+        const auto now = Clock::now();
+        for (auto at = 0ms; at < b->config_.faults.latency; at += b->config_.request_interval)
+            b->to_tool_.push_back({now + at, {REQUEST}});
+    }
     b->thread_ = std::thread([raw = b.get()] { raw->run(); });
     return b;
 }
@@ -128,6 +135,39 @@ void Bootloader::error(std::string text) {
 }
 
 void Bootloader::send(const std::vector<std::uint8_t>& out) {
+    if (config_.faults.latency.count() > 0)
+        to_tool_.push_back({Clock::now() + config_.faults.latency, out});
+    else
+        write_now(out);
+}
+
+void Bootloader::deliver_due() {
+    const auto now = Clock::now();
+    while (!to_tool_.empty() && to_tool_.front().due <= now) {
+        write_now(to_tool_.front().bytes);
+        to_tool_.pop_front();
+    }
+    while (!to_module_.empty() && to_module_.front().due <= now) {
+        const auto bytes = std::move(to_module_.front().bytes);
+        to_module_.pop_front();
+        receive(bytes);
+    }
+}
+
+// Bytes that reached the module's end of the line.
+void Bootloader::receive(const std::vector<std::uint8_t>& bytes) {
+    if (config_.faults.echo) send(bytes);
+    for (const std::uint8_t b : bytes) {
+        {
+            std::lock_guard lock(mu_);
+            received_.push_back(b);
+        }
+        handle(b);
+    }
+}
+
+void Bootloader::write_now(const std::vector<std::uint8_t>& out) {
+    if (master_fd_ < 0) return;
     std::size_t done = 0;
     while (done < out.size() && !stopping_) {
         const ssize_t n = ::write(master_fd_, out.data() + done, out.size() - done);
@@ -187,7 +227,8 @@ void Bootloader::run() {
             // A module in its bootloader stays there; any other asks anew
             // when it is built to.
             if (state_ != State::Bootloader)
-                state_ = config_.asks_when_opened ? State::Asking : State::Running;
+                state_ =
+                    config_.asks_when_opened || config_.asks_before_open ? State::Asking : State::Running;
             request_due_ = Clock::now() + SETTLE;
             event("port opened");
         } else if (!now_open && open) {
@@ -205,15 +246,17 @@ void Bootloader::run() {
             state_ = State::Asking;
             request_due_ = Clock::now() + 5ms;
         }
-        if (n > 0 && config_.faults.echo) send({buf, buf + n});
-        for (ssize_t i = 0; i < n; ++i) {
-            {
-                std::lock_guard lock(mu_);
-                received_.push_back(buf[i]);
-            }
-            handle(buf[i]);
+        if (n > 0) {
+            std::vector<std::uint8_t> bytes(buf, buf + n);
+            if (config_.faults.latency.count() > 0)
+                to_module_.push_back({Clock::now() + config_.faults.latency, std::move(bytes)});
+            else
+                receive(bytes);
         }
-        if (open && state_ == State::Asking && pending_.empty() && Clock::now() >= request_due_) {
+        deliver_due();
+        if (master_fd_ < 0) break;
+        if ((open || config_.asks_before_open) && state_ == State::Asking && pending_.empty() &&
+            Clock::now() >= request_due_) {
             request_due_ = Clock::now() + config_.request_interval;
             if (!config_.faults.no_request) {
                 send({config_.faults.wrong_request.value_or(REQUEST)});
@@ -247,8 +290,12 @@ void Bootloader::handle(std::uint8_t byte) {
             if (pending_.size() < vorn2proto::arm_bootloader::entry_access_string().size()) return;
             if (std::string(pending_.begin(), pending_.end()) ==
                 vorn2proto::arm_bootloader::entry_access_string()) {
-                event("entry");
-                state_ = State::Bootloader;
+                if (config_.faults.ignores_entry) {
+                    event("entry ignored");
+                } else {
+                    event("entry");
+                    state_ = State::Bootloader;
+                }
             } else {
                 error("wrong entry access string");
                 state_ = State::Running;

@@ -5,13 +5,15 @@
 // XMODEM-CRC blocks, block loads with their sums), answers as the real one
 // would, and keeps what was loaded so that a test can compare it with the
 // file. Fault switches make it stay silent, answer wrongly or cut a reply
-// short, give a wrong sum, or never ask; or make the line echo, or leave old
-// requests waiting in the port.
+// short, give a wrong sum, never ask, or not take the entry string; or make
+// the line echo, delay everything it carries, or leave old requests waiting
+// in the port.
 #pragma once
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <expected>
 #include <map>
 #include <memory>
@@ -43,6 +45,12 @@ struct BootloaderFaults {
     // Requests that wait in the port before the tool opens it, as an adapter
     // keeps what the module sent while nobody listened.
     std::size_t stale_requests = 0;
+    // MG: the module hears the entry string but stays where it was and keeps
+    // asking, as one whose bootloader wants another string does.
+    bool ignores_entry = false;
+    // Every byte takes this long along the line, in each direction (a port
+    // reached over a network); an echo comes back from the module's end.
+    std::chrono::milliseconds latency{0};
 };
 
 struct BootloaderConfig {
@@ -50,6 +58,9 @@ struct BootloaderConfig {
     // Asks whenever the port is opened (unless it is in its bootloader
     // already), else only after reset().
     bool asks_when_opened = true;
+    // Asks from the start, whether the port is open or not: on a slow line
+    // requests are on their way when the port opens.
+    bool asks_before_open = false;
     // After booting its firmware or leaving its bootloader the module
     // restarts into its bootloader and asks again (a module whose firmware
     // does not start), so that a second operation needs no reset.
@@ -105,6 +116,9 @@ class Bootloader {
     void left_bootloader();
     void answer(const std::string& command, std::vector<std::uint8_t> reply);
     void send(const std::vector<std::uint8_t>& bytes);
+    void write_now(const std::vector<std::uint8_t>& bytes);
+    void deliver_due();
+    void receive(const std::vector<std::uint8_t>& bytes);
     void event(std::string text);
     void error(std::string text);
 
@@ -124,6 +138,12 @@ class Bootloader {
     std::uint32_t xfer_size_ = 0;
     std::uint8_t next_block_ = 1;
     std::uint64_t address_ = 0;  // Atmel byte address
+    struct InFlight {
+        std::chrono::steady_clock::time_point due;
+        std::vector<std::uint8_t> bytes;
+    };
+    std::deque<InFlight> to_module_;  // on the line, with latency
+    std::deque<InFlight> to_tool_;
 
     mutable std::mutex mu_;
     std::vector<std::uint8_t> received_;

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include "sim/bootloader.h"
 #include "vorn2proto/bootloader_fixture.h"
 #include "vorn2proto/log_capture.h"
+#include "vorn2proto/try.h"
 
 namespace vorn2proto::arm_bootloader {
 namespace {
@@ -234,6 +236,156 @@ TEST(ArmBootloader, TheEntryStringReachesNoLogRecord) {
     for (const auto& record : logs.records())
         for (const auto& form : forms)
             EXPECT_EQ(record.message.find(form), std::string::npos) << record.message;
+}
+
+// Replies that cannot be the module's answer: a run of the entry string (a
+// line that gave it back), or nothing but request bytes (a module that still
+// asks). Where a reply is shown in a record, such a run reads as a placeholder.
+TEST(ArmBootloader, RepliesThatAreNoAnswer) {
+    const Bytes entry = text(entry_access_string());
+    const auto part = [&](size_t from, size_t n) {
+        return Bytes(entry.begin() + from, entry.begin() + from + n);
+    };
+    const auto join = [](Bytes a, const Bytes& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    enum Verdict { Answer, Echo, Asking };
+    struct Case {
+        const char* name;
+        Bytes reply;
+        Verdict verdict;
+        std::string shown;  // in the "Read:" and "Expected" records
+    };
+    const Case cases[] = {
+        {"an id",
+         {0x55, 0xAA, 0x00, 0x0B, 0x57, 0xFF, 0xFE, 0x12, 0x34, 0x56},
+         Answer,
+         "[85, 170, 0, 11, 87, 255, 254, 18, 52, 86]"},
+        {"OK", text("OK"), Answer, "[79, 75]"},
+        {"one entry letter", part(0, 1), Answer, fmt::format("[{}]", entry[0])},
+        {"an id with a request byte in it",
+         {0x55, 0xAA, 0xF9, 0xF9, 0x57, 0xFF, 0xFE, 0x12, 0x34, 0x56},
+         Answer,
+         "[85, 170, 249, 249, 87, 255, 254, 18, 52, 86]"},
+        {"the entry's first ten bytes", part(0, 10), Echo, "[<redacted>]"},
+        {"ten bytes from its middle", part(7, 10), Echo, "[<redacted>]"},
+        {"two of its bytes for an OK", part(0, 2), Echo, "[<redacted>]"},
+        {"requests, then its start", join(Bytes(6, 0xF9), part(0, 4)), Echo,
+         "[249, 249, 249, 249, 249, 249, <redacted>]"},
+        {"its end, then an answer", join(part(18, 6), text("OKOK")), Echo, "[<redacted>, 79, 75, 79, 75]"},
+        {"request bytes only", Bytes(10, 0xF9), Asking, "[249, 249, 249, 249, 249, 249, 249, 249, 249, 249]"},
+        {"two request bytes for an OK", Bytes(2, 0xF9), Asking, "[249, 249]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto why = not_an_answer(c.reply);
+        switch (c.verdict) {
+            case Answer:
+                EXPECT_FALSE(why) << why->message();
+                break;
+            case Echo:
+                ASSERT_TRUE(why);
+                EXPECT_TRUE(std::holds_alternative<Error::EntryEcho>(why->value()));
+                EXPECT_EQ(why->message(),
+                          "The reply holds the entry string: the serial line echoes what is sent");
+                break;
+            case Asking:
+                ASSERT_TRUE(why);
+                EXPECT_TRUE(std::holds_alternative<Error::StillAsking>(why->value()));
+                EXPECT_EQ(why->message(),
+                          "The module still asks for its bootloader: it did not take the entry string");
+                break;
+        }
+        EXPECT_EQ(decimal_list_without_entry(c.reply), c.shown);
+    }
+}
+
+// The entry forms that must show nowhere.
+std::vector<std::string> entry_forms() {
+    const auto entry = entry_access_string();
+    const auto bytes = text(entry);
+    return {std::string(entry),
+            log::hex(bytes),
+            log::hex(std::span(bytes).subspan(2, 8)),
+            fmt::format("{}", fmt::join(bytes, ", ")),
+            fmt::format("{}", fmt::join(std::span(bytes).first(4), ", ")),
+            std::string(entry.substr(0, 8)),
+            std::string(entry.substr(2, 8))};
+}
+
+// A line reached over a network delays every byte both ways and gives back
+// what is sent: the echo of the entry arrives long after the entry's pause,
+// once the line has gone quiet, where the first command's reply is awaited.
+// Every exchange that reads a reply refuses it, and neither a record nor the
+// error shows the entry.
+TEST(ArmBootloader, ASlowEchoOfTheEntryIsRefusedAndShownNowhere) {
+    const Bytes id_command = [] {
+        Bytes c = text(CMD_GET_UNIQUE_ID);
+        c.push_back(0);
+        return c;
+    }();
+    struct Operation {
+        const char* name;
+        std::function<std::expected<void, Error>(reset::ModulePort&)> run;
+    };
+    const Operation operations[] = {
+        {"unique id",
+         [&](reset::ModulePort& port) -> std::expected<void, Error> {
+             TRY(comm_whole(port, id_command, UNIQUE_ID_REPLY, COMMAND_TIMEOUT));
+             return {};
+         }},
+        {"erase the script",
+         [](reset::ModulePort& port) {
+             return expect(port, bytes_of(CMD_ERASE_SCRIPT), bytes_of(OK), COMMAND_TIMEOUT);
+         }},
+        {"transfer size",
+         [](reset::ModulePort& port) {
+             return expect(port, transfer_size_command(300), bytes_of(OK), COMMAND_TIMEOUT);
+         }},
+    };
+    for (const auto latency : {std::chrono::milliseconds(350), std::chrono::milliseconds(700)}) {
+        for (const auto& op : operations) {
+            SCOPED_TRACE(fmt::format("{} ms, {}", latency.count(), op.name));
+            BootloaderConfig config;
+            config.asks_when_opened = false;
+            config.request_interval = std::chrono::milliseconds(5000);  // one request after the reset
+            config.faults.echo = true;
+            config.faults.latency = latency;
+            auto sim = start(config);
+            testing::TestPlatform t;
+            t.on_pulse = [&] { sim->reset(); };
+            testing::LogCapture logs;
+            auto port = open_serial(sim->pty_path(), t.platform);
+            ASSERT_TRUE(port);
+            ASSERT_TRUE(reset_into_bootloader(**port, 10, t.platform));
+            const auto r = op.run(**port);
+            ASSERT_FALSE(r);
+            EXPECT_TRUE(std::holds_alternative<Error::EntryEcho>(r.error().value())) << r.error().message();
+            EXPECT_TRUE(sim->wait_for("entry"));
+            const auto msgs = logs.messages();
+            EXPECT_TRUE(
+                std::ranges::any_of(msgs, [](auto& m) { return m.find("<redacted>") != std::string::npos; }));
+            for (const auto& m : msgs)
+                for (const auto& form : entry_forms()) EXPECT_EQ(m.find(form), std::string::npos) << m;
+        }
+    }
+}
+
+// A module that hears the entry string and keeps asking (a build whose
+// entry string is not the module's) is not in its bootloader: the entry
+// fails once the line has not gone quiet within its bound.
+TEST(ArmBootloader, AModuleThatDoesNotTakeTheEntryStillAsks) {
+    BootloaderConfig config;
+    config.faults.ignores_entry = true;
+    config.request_interval = std::chrono::milliseconds(20);
+    auto sim = start(config);
+    testing::TestPlatform t;
+    t.platform.clock = &system_clock();  // the bound is measured on it
+    const auto r = enter_bootloader(sim->pty_path(), 1, t.platform);
+    ASSERT_FALSE(r);
+    EXPECT_TRUE(std::holds_alternative<Error::StillAsking>(r.error().value())) << r.error().message();
+    EXPECT_EQ(sim->protocol(), (std::vector<std::string>{"entry ignored"}));
 }
 
 }  // namespace
