@@ -26,13 +26,9 @@ using vorn::DataType;
 constexpr uint16_t CFUNC_SET_CHANNEL = 23;
 constexpr uint16_t CFUNC_SET_NET_ID = 36;
 
-constexpr uint8_t NV_NETWORK_ID = 3;
-constexpr uint8_t NV_CHANNEL = 4;
-
 // The bridge hears every network id while it has this one.
 constexpr uint16_t WILDCARD_NET_ID = 0xFFFF;
 constexpr std::array<uint8_t, 16> CHANNEL_ORDER = {4, 9, 1, 7, 0, 10, 12, 2, 3, 5, 6, 8, 11, 13, 14, 15};
-constexpr Address FIRST_TARGET{0x5C, 0xE8, 0xC8};
 constexpr uint16_t PING_GROUP = 1;
 constexpr uint8_t PING_DELAY = 50;
 
@@ -124,7 +120,7 @@ std::size_t max_explicit_targets() {
     // The fixed first target alone, then as many more as the packet's
     // one-byte length leaves room for.
     v2::RpcDirectedMulticastPacket ping{};
-    ping.targets = {FIRST_TARGET};
+    ping.targets = {vorn::DM_FIRST_TARGET};
     ping.target_size = 3;
     ping.args = {cfunc(vorn::CFUNC_VM_STAT), integer(vorn::VMSTAT_NETWORK)};
     const size_t used = v2::Packet(ping).to_bytes().value().size();
@@ -184,7 +180,7 @@ class Searcher {
             if (interrupted()) return std::unexpected(Error("Interrupted"));
             std::vector<Address> targets;
             if (!search_.targets.empty()) {
-                targets.push_back(FIRST_TARGET);
+                targets.push_back(vorn::DM_FIRST_TARGET);
                 for (const Address& a : search_.targets)
                     if (!result_.contains(address_text(a))) targets.push_back(a);
             }
@@ -269,9 +265,9 @@ class Searcher {
                  answer.hibyte, answer.data.debug());
         if (!search_.destination) {
             result_[text] = {
-                {util::format_nvparam_name_dwim(NV_CHANNEL), answer.hibyte},
-                {util::format_nvparam_name_dwim(NV_NETWORK_ID),
-                 util::format_nvparam_value_dwim(NV_NETWORK_ID, integer(net_id))},
+                {util::format_nvparam_name_dwim(vorn::NVPARAM_CHANNEL), answer.hibyte},
+                {util::format_nvparam_name_dwim(vorn::NVPARAM_NETWORK_ID),
+                 util::format_nvparam_value_dwim(vorn::NVPARAM_NETWORK_ID, integer(net_id))},
             };
             record_.push_back("Already found: " + heard_text(answer));
             return {};

@@ -95,17 +95,12 @@ constexpr uint16_t CFUNC_REBOOT = 25;
 // The reboot built-in's delay before it restarts, in milliseconds.
 constexpr uint16_t REBOOT_DELAY_MS = 3000;
 
-constexpr uint8_t NV_NETWORK_ID = 3;
-constexpr uint8_t NV_CHANNEL = 4;
 constexpr uint8_t NV_FEATURE_BITS = 11;
 constexpr uint8_t NV_ENABLE_ENCRYPTION = 50;
 
 constexpr uint16_t RPC_CRC_BIT = 0x100;
 constexpr uint16_t PACKET_CRC_BIT = 0x400;
 constexpr uint16_t CRC_MASK = RPC_CRC_BIT | PACKET_CRC_BIT;
-
-// The target list of a call to one node: the fixed first target, then it.
-constexpr vorn::Address FIRST_TARGET{0x5C, 0xE8, 0xC8};
 
 DataType cfunc(uint16_t id) { return DataType::CFunc{id}; }
 DataType integer(uint16_t value) { return DataType::Int{value}; }
@@ -218,7 +213,7 @@ class Move {
 // first target and the node, wrapped in dmCallout with a generated name.
 bool key_fits_one_packet(std::vector<uint8_t> key) {
     v2::RpcDirectedMulticastPacket call{};
-    call.targets = {FIRST_TARGET, FIRST_TARGET};
+    call.targets = {vorn::DM_FIRST_TARGET, vorn::DM_FIRST_TARGET};
     call.target_size = 6;
     call.args = {cfunc(vorn::CFUNC_DM_CALLOUT),
                  DataType::Str{{0, 0, 0}},
@@ -261,8 +256,9 @@ Result<nlohmann::json> move_helper(vorn::Vorn& vorn, std::string_view target,
     TRY(check_destination(destination));
     Move move(vorn, target, interrupts);
     const DataType channel = TRY(
-        move.write_int(NV_CHANNEL, destination.channel, "channel", fmt::format("channel {}", destination.channel)));
-    const DataType net_id = TRY(move.write_int(NV_NETWORK_ID, destination.net_id, "network ID",
+        move.write_int(vorn::NVPARAM_CHANNEL, destination.channel, "channel",
+                       fmt::format("channel {}", destination.channel)));
+    const DataType net_id = TRY(move.write_int(vorn::NVPARAM_NETWORK_ID, destination.net_id, "network ID",
                                                fmt::format("network ID 0x{:04x}", destination.net_id)));
 
     // From the key on, every exchange of the move stays out of the dumps: an
@@ -291,8 +287,8 @@ Result<nlohmann::json> move_helper(vorn::Vorn& vorn, std::string_view target,
 
     nlohmann::json report = nlohmann::json::object();
     const std::pair<uint8_t, const DataType*> shown[] = {{NV_FEATURE_BITS, &features},
-                                                         {NV_CHANNEL, &channel},
-                                                         {NV_NETWORK_ID, &net_id},
+                                                         {vorn::NVPARAM_CHANNEL, &channel},
+                                                         {vorn::NVPARAM_NETWORK_ID, &net_id},
                                                          {NV_ENABLE_ENCRYPTION, &encryption}};
     for (const auto& [id, value] : shown)
         report[util::format_nvparam_name_dwim(id)] = util::format_nvparam_value_dwim(id, *value);

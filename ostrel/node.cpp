@@ -125,12 +125,6 @@ Result<> node_commands(const cli::ArgMatches& args) {
 
 // ---- ping and reboot ----
 
-namespace {
-constexpr uint16_t CFUNC_REBOOT = 25;
-// The reboot built-in's delay before it restarts, in milliseconds.
-constexpr uint16_t REBOOT_DELAY_MS = 3000;
-}  // namespace
-
 Result<> ping(std::string_view target, const cli::ArgMatches& args) {
     auto vorn = TRY(vorn::get_vorn(args));
     const auto answer = TRY(vorn.call_vmstat(target, vorn::VMSTAT_SCRIPT_NAME));
@@ -141,9 +135,7 @@ Result<> ping(std::string_view target, const cli::ArgMatches& args) {
 // cannot be sent is a failure.
 Result<> reboot(std::string_view target, const cli::ArgMatches& args) {
     auto vorn = TRY(vorn::get_vorn(args));
-    using vorn2proto::vorn2::DataType;
-    TRY(vorn.call_rpc_dwim(target, {DataType::CFunc{CFUNC_REBOOT}, DataType::Int{REBOOT_DELAY_MS}},
-                           std::nullopt, false, 0));
+    TRY(move::reboot(vorn, target));
     return {};
 }
 

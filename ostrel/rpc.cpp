@@ -239,8 +239,6 @@ namespace {
 
 using vorn2proto::vorn2::Address;
 
-// The fixed first entry of the target list of every directed-multicast call.
-constexpr Address DM_FIRST_TARGET{0x5C, 0xE8, 0xC8};
 // `target_size` is one byte: 3 bytes a target.
 constexpr size_t MAX_TARGETS = 255 / 3;
 
@@ -431,7 +429,7 @@ Result<> rpc_call_directed_multicast(const cli::ArgMatches& args, std::optional<
     const auto attempts = read_option<uint8_t>(args, "attempts").value_or(vorn.network.default_cb_retries);
     const auto callback = read_callback(args);
 
-    std::vector<Address> packet_targets{DM_FIRST_TARGET};
+    std::vector<Address> packet_targets{vorn::DM_FIRST_TARGET};
     packet_targets.insert(packet_targets.end(), call.targets.begin(), call.targets.end());
     if (callback) {
         call.expected = *callback;

@@ -19,8 +19,6 @@ namespace {
 
 constexpr std::string_view TARGET = "ostrel::vorn";
 
-// The fixed first target of every directed multicast call.
-constexpr Address DM_FIRST_TARGET{0x5C, 0xE8, 0xC8};
 // Route discovery: passes, and how long each listens for the reply.
 constexpr int ROUTE_PASSES = 3;
 constexpr auto ROUTE_PASS_WAIT = std::chrono::seconds(3);

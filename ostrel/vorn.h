@@ -48,8 +48,13 @@ inline constexpr uint16_t CFUNC_VM_STAT = 42;
 inline constexpr uint16_t CFUNC_CALLBACK = 62;
 inline constexpr uint16_t CFUNC_DM_CALLOUT = 75;
 
-// The NV parameter that holds the network's encryption key.
+// The NV parameters that hold the node's network: its id, channel and key.
+inline constexpr uint8_t NVPARAM_NETWORK_ID = 3;
+inline constexpr uint8_t NVPARAM_CHANNEL = 4;
 inline constexpr uint8_t NVPARAM_ENCRYPTION_KEY = 51;
+
+// The fixed first target of every directed multicast call.
+inline constexpr Address DM_FIRST_TARGET{0x5C, 0xE8, 0xC8};
 
 // A wait limit in milliseconds that saturates: more than the clock can count
 // becomes the longest wait it can, never a wrapped short one.
