@@ -5,6 +5,7 @@
 #include <asm/termbits.h>
 #include <fcntl.h>
 #include <fmt/format.h>
+#include <grp.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -156,6 +157,37 @@ std::expected<void, PortError> port_ioctl_result(int r) {
     return {};
 }
 
+bool process_has_group(gid_t gid) {
+    if (::getegid() == gid) return true;
+    std::vector<gid_t> groups(static_cast<size_t>(std::max(::getgroups(0, nullptr), 0)));
+    const int n = ::getgroups(static_cast<int>(groups.size()), groups.data());
+    return n > 0 && std::ranges::find(groups.begin(), groups.begin() + n, gid) != groups.begin() + n;
+}
+
+std::string group_name(gid_t gid) {
+    group entry{};
+    group* found = nullptr;
+    std::vector<char> strings(16384);
+    if (::getgrgid_r(gid, &entry, strings.data(), strings.size(), &found) == 0 && found)
+        return found->gr_name;
+    return std::to_string(gid);
+}
+
+// Serial ports are usually read and written by their group (dialout on
+// Debian), which a user joins once. The advice is left out where it would
+// not help: for a port that its group cannot read and write, and for a user
+// already in the group.
+std::string group_advice(const std::string& path) {
+    struct stat st {};
+    constexpr mode_t GROUP_READ_WRITE = S_IRGRP | S_IWGRP;
+    if (::stat(path.c_str(), &st) < 0 || (st.st_mode & GROUP_READ_WRITE) != GROUP_READ_WRITE ||
+        process_has_group(st.st_gid))
+        return {};
+    const std::string name = group_name(st.st_gid);
+    return fmt::format("; the user must be in the port's group {} (sudo adduser $USER {}, then log in again)",
+                       name, name);
+}
+
 }  // namespace
 
 // ---- errors ----
@@ -184,6 +216,13 @@ std::string IoError::debug() const {
 
 PortError PortError::in_use(const std::string& path) {
     return PortError(Kind::NoDevice, EWOULDBLOCK, fmt::format("{} is in use by another process", path));
+}
+
+PortError PortError::opening(const std::string& path, int code) {
+    PortError e = from_errno(code);
+    e.description_ = fmt::format("{}: {}", path, e.description_);
+    if (code == EACCES || code == EPERM) e.description_ += group_advice(path);
+    return e;
 }
 
 PortError PortError::from_errno(int code) {
@@ -231,7 +270,9 @@ std::string Error::debug() const {
 std::expected<std::unique_ptr<SerialPortLink>, PortError> SerialPortLink::open(const std::string& path, uint32_t baud,
                                                                                std::chrono::milliseconds timeout) {
     const int fd = retry_eintr([&] { return ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC); });
-    if (fd < 0) return std::unexpected(PortError::from_errno(errno));
+    if (fd < 0) return std::unexpected(PortError::opening(path, errno));
+    // Every failure from here on names the port as well.
+    const auto failed = [&](int code) { return std::unexpected(PortError::opening(path, code)); };
     const auto refuse = [fd](PortError e) {
         ::close(fd);
         return std::unexpected(std::move(e));
@@ -245,12 +286,12 @@ std::expected<std::unique_ptr<SerialPortLink>, PortError> SerialPortLink::open(c
     // A pseudo-terminal keeps exclusive mode for as long as its other end is
     // open, after a killed command too; a real port drops it at its last close.
     const bool exclusive = !is_pseudo_terminal(fd);
-    if (exclusive && ::ioctl(fd, TIOCEXCL) < 0) return refuse(PortError::from_errno(errno));
+    if (exclusive && ::ioctl(fd, TIOCEXCL) < 0) return refuse(PortError::opening(path, errno));
     // From here on the destructor clears exclusive mode and closes the port.
     std::unique_ptr<SerialPortLink> link(new SerialPortLink(fd, path, timeout, exclusive));
 
     termios2 tio{};
-    TRY(port_ioctl_result(::ioctl(fd, TCGETS2, &tio)));
+    if (::ioctl(fd, TCGETS2, &tio) < 0) return failed(errno);
     tio.c_iflag &= ~tcflag_t(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF | IXANY);
     tio.c_oflag &= ~tcflag_t(OPOST);
     tio.c_lflag &= ~tcflag_t(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
@@ -258,13 +299,12 @@ std::expected<std::unique_ptr<SerialPortLink>, PortError> SerialPortLink::open(c
     tio.c_cflag |= CS8 | CLOCAL | CREAD;
     tio.c_cc[VMIN] = 0;
     tio.c_cc[VTIME] = 0;
-    TRY(port_ioctl_result(::ioctl(fd, TCSETS2, &tio)));
-    TRY(link->apply_baud_rate(baud));
+    if (::ioctl(fd, TCSETS2, &tio) < 0) return failed(errno);
+    if (auto set = link->apply_baud_rate(baud); !set) return failed(set.error().code());
 
     // A pseudo-terminal has no modem lines; a real port raises DTR here.
     const int dtr = TIOCM_DTR;
-    if (::ioctl(fd, TIOCMBIS, &dtr) < 0 && errno != ENOTTY && errno != EINVAL)
-        return std::unexpected(PortError::from_errno(errno));
+    if (::ioctl(fd, TIOCMBIS, &dtr) < 0 && errno != ENOTTY && errno != EINVAL) return failed(errno);
     return link;
 }
 

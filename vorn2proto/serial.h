@@ -65,6 +65,9 @@ public:
     enum class Kind : uint8_t { NoDevice, InvalidInput, Io };
 
     static PortError from_errno(int code);
+    // The port at PATH could not be opened or set up: the description names
+    // the port and, when the user lacks the rights to it, the group to join.
+    static PortError opening(const std::string& path, int code);
     // The port is locked by another process (or another link of this one).
     static PortError in_use(const std::string& path);
 

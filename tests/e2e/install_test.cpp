@@ -3,7 +3,8 @@
 // shell looks for them under PREFIX/share. Only `ostrel` is built, so the
 // install must not depend on what the `all` target makes, and an install
 // before any build must fail without copying anything. A configure with a
-// module value of the wrong form fails before anything is built.
+// module value of the wrong form fails before anything is built. Neither
+// that build nor the simulator's asks for the test packages.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -72,14 +73,21 @@ std::string build_jobs() {
     return level && *level ? level : "2";
 }
 
+// What the tests, benchmarks and fuzzing need, and the tool never does: a
+// configure that asks for one of them fails as on a machine without it.
+const std::vector<std::string> without_test_packages = {"-DCMAKE_DISABLE_FIND_PACKAGE_OpenSSL=ON",
+                                                        "-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON",
+                                                        "-DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON"};
+
 // The configure line of the README's release build, in BUILD, with this
-// build's tools.
+// build's tools, as on a machine with only the packages it needs.
 std::vector<std::string> release_configure(const fs::path& build) {
     std::vector<std::string> configure = {"-S", OSTREL_SOURCE_DIR, "-B", build.string(), "-G", "Ninja",
                                           "-DCMAKE_BUILD_TYPE=Release", "-DOSTREL_TESTS=OFF", "-DOSTREL_BENCH=OFF",
                                           "-DCMAKE_MAKE_PROGRAM=" OSTREL_MAKE_PROGRAM,
                                           "-DCMAKE_C_COMPILER=" OSTREL_C_COMPILER,
                                           "-DCMAKE_CXX_COMPILER=" OSTREL_CXX_COMPILER};
+    configure.insert(configure.end(), without_test_packages.begin(), without_test_packages.end());
     const struct {
         const char* variable;
         std::string value;
@@ -119,6 +127,23 @@ TEST(Install, AModuleValueOfTheWrongFormIsRefusedAtConfigureWithoutShowingIt) {
         EXPECT_NE(said.find(std::string(c.setting) + " must be " + c.form), std::string::npos) << said;
         EXPECT_EQ(said.find(c.value), std::string::npos) << "the value was shown: " << said;
     }
+}
+
+// scripts/demo's build of the tool and the simulator asks for OpenSSL, which
+// the simulator ciphers with, and for no test framework.
+TEST(Install, TheSimulatorAloneNeedsNoTestFramework) {
+    if (sanitized) GTEST_SKIP() << "checked by the build without sanitizers";
+    std::string pattern = (fs::temp_directory_path() / "ostrel-configure-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const fs::path build = pattern;
+    auto configure = release_configure(build);
+    std::erase(configure, "-DCMAKE_DISABLE_FIND_PACKAGE_OpenSSL=ON");
+    configure.push_back("-DOSTREL_SIM=ON");
+    const auto configured = cmake(configure, std::chrono::minutes(5));
+    const std::string rules = slurp(build / "build.ninja");
+    fs::remove_all(build);
+    ASSERT_EQ(configured.status, 0) << configured.out << configured.err;
+    EXPECT_NE(rules.find("build vornsim_bin:"), std::string::npos) << "no vornsim target";
 }
 
 TEST(Install, AFreshReleaseBuildOfOstrelAloneInstallsStrippedWithItsCompletions) {

@@ -97,14 +97,24 @@ TEST_F(Scripts, DemoPrintsTheBridgesAnswerAloneOnStandardOutput) {
     }
 }
 
+// The text of a file under /proc, empty when its process has just ended
+// (reading it then fails, which the stream reports by throwing).
+std::string proc_text(const fs::path& path) {
+    try {
+        std::ifstream in(path);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    } catch (const std::ios_base::failure&) {
+        return {};
+    }
+}
+
 // The process of PROGRAM in process group GROUP that has caught SIGINT, as a
 // command does once its Ctrl-C handler stands; 0 while there is none.
 pid_t catching_sigint(pid_t group, const std::string& program) {
     for (const auto& entry : fs::directory_iterator("/proc")) {
         const std::string name = entry.path().filename().string();
         if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::ifstream stat(entry.path() / "stat");
-        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        const std::string text = proc_text(entry.path() / "stat");
         const auto open = text.find('('), close = text.rfind(')');
         if (open == std::string::npos || close == std::string::npos) continue;
         if (text.substr(open + 1, close - open - 1) != program) continue;

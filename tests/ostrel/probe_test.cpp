@@ -276,7 +276,9 @@ TEST_F(Scan, PortsWithoutABridgeAreReportedAndSkipped) {
 
     EXPECT_EQ(out, serial_profile(name, bridge.path(), 38400) + "\n");
     EXPECT_EQ(silent.probes_heard(), 3 * 20);
-    EXPECT_NE(std::find(records_.begin(), records_.end(), "No such file or directory"), records_.end());
+    EXPECT_NE(std::find(records_.begin(), records_.end(),
+                        "/dev/ostrel-test-no-such-port: No such file or directory"),
+              records_.end());
     EXPECT_NE(std::find(records_.begin(), records_.end(),
                         "Skipping \"/dev/cu.usbserial-A1\" in favor of its tty.* counterpart"),
               records_.end());

@@ -209,7 +209,8 @@ TEST(ArmBootloader, PortAndBarFailuresComeFirst) {
     auto r = firmware("/nonexistent/ostrel-port", image_of(10), 10, t.platform);
     ASSERT_FALSE(r);
     EXPECT_EQ(testing::chain(r.error()),
-              (std::vector<std::string>{"SerialPort error", "No such file or directory"}));
+              (std::vector<std::string>{"SerialPort error",
+                                        "/nonexistent/ostrel-port: No such file or directory"}));
 
     auto sim = start();
     t.platform.make_bar = [](uint64_t,

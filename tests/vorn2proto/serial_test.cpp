@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <variant>
 
@@ -506,13 +507,30 @@ TEST(SerialPortLinkPty, HoldsThePortAgainstOtherLinksAndReleasesIt) {
     ::close(probe);
 }
 
-TEST(SerialPortLinkPty, MissingDevice) {
-    const auto r = SerialPortLink::open("/nonexistent/ttyVORN", 38400);
-    ASSERT_FALSE(r);
-    EXPECT_EQ(r.error().kind(), PortError::Kind::NoDevice);
-    const Error e(Error::SerialPortError{r.error()});
-    EXPECT_EQ(e.message(), "serialport error");
-    EXPECT_EQ(e.causes(), std::vector<std::string>{"No such file or directory"});
+// A port that cannot be opened, or that is no terminal, names itself.
+TEST(SerialPortLinkPty, PortsThatCannotBeOpenedAreNamed) {
+    std::string file = (std::filesystem::temp_directory_path() / "ostrel-not-a-port-XXXXXX").string();
+    const int fd = ::mkstemp(file.data());
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    const struct {
+        std::string path;
+        PortError::Kind kind;
+        std::string cause;
+    } cases[] = {
+        {"/nonexistent/ttyVORN", PortError::Kind::NoDevice,
+         "/nonexistent/ttyVORN: No such file or directory"},
+        {file, PortError::Kind::Io, file + ": Inappropriate ioctl for device"},
+    };
+    for (const auto& c : cases) {
+        const auto r = SerialPortLink::open(c.path, 38400);
+        ASSERT_FALSE(r) << c.path;
+        EXPECT_EQ(r.error().kind(), c.kind) << c.path;
+        const Error e(Error::SerialPortError{r.error()});
+        EXPECT_EQ(e.message(), "serialport error");
+        EXPECT_EQ(e.causes(), std::vector<std::string>{c.cause});
+    }
+    ::unlink(file.c_str());
 }
 
 struct Listener {
