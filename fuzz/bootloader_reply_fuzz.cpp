@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to everything that reads a module's answers: the
-// bootloader request wait, the settling of the line after the MG entry, the
-// judging of a reply as no answer (request bytes, the entry's echo), the MG
+// bootloader request wait, the settling of the line after the entry, the
+// judging of a reply as no answer (request bytes, the entry's or the
+// command's echo), the MG
 // and Atmel exchanges (signature, version, block mode, set address, block
 // loads and their sums, the unique id) and, over a fake USB device, the
 // string descriptors that the adapter search decodes. No answer may crash
@@ -101,16 +102,21 @@ reset::Platform platform_for(reset::UsbBackend& usb, vorn2proto::Clock& clock) {
     return p;
 }
 
-void mg(std::span<const uint8_t> input, const reset::Platform& platform) {
-    namespace arm = vorn2proto::arm_bootloader;
-    // The entry lets the line settle, which reads what is left of the input;
-    // the replies play it again, past the requests that the entry answered.
-    Playback asking(input);
-    (void)arm::reset_into_bootloader(asking, 1, platform);
+// The input past the request bytes that the entry answered. The entry lets
+// the line settle, which reads what is left of the input; the replies play
+// it again from here.
+std::span<const uint8_t> past_requests(std::span<const uint8_t> input) {
     const auto requests =
         std::ranges::find_if(input, [](uint8_t b) { return b != reset::BOOTLOADER_REQUEST; });
-    Playback port(input.subspan(static_cast<size_t>(requests - input.begin())));
-    (void)arm::not_an_answer(input);
+    return input.subspan(static_cast<size_t>(requests - input.begin()));
+}
+
+void mg(std::span<const uint8_t> input, const reset::Platform& platform) {
+    namespace arm = vorn2proto::arm_bootloader;
+    Playback asking(input);
+    (void)arm::reset_into_bootloader(asking, 1, platform);
+    Playback port(past_requests(input));
+    (void)arm::not_an_answer(input, arm::bytes_of(arm::CMD_GET_UNIQUE_ID));
     (void)arm::decimal_list_without_entry(input);
     (void)arm::expect(port, arm::bytes_of(arm::CMD_BOOT), arm::bytes_of(arm::OK));
     (void)arm::comm(port, arm::bytes_of(arm::CMD_GET_UNIQUE_ID), arm::UNIQUE_ID_REPLY);
@@ -121,8 +127,9 @@ void mg(std::span<const uint8_t> input, const reset::Platform& platform) {
 
 void atmel(std::span<const uint8_t> input, const reset::Platform& platform) {
     namespace at = vorn2proto::atmel_bootloader;
-    Playback port(input);
-    (void)at::reset_into_bootloader(port, 1, platform);
+    Playback asking(input);
+    (void)at::reset_into_bootloader(asking, 1, platform);
+    Playback port(past_requests(input));
     (void)at::validate_bootloader(port);
     if (const auto size = at::check_block_load_support(port)) {
         at::ByteMap map;
