@@ -22,15 +22,18 @@ namespace serial = vorn2proto::serial;
 
 namespace {
 
-// Gives the input back in reads of the size the input's bytes choose, then
-// times out; takes every write.
+// Gives the input back in reads of the size the input's bytes choose, each
+// taking a tenth of a second on the clock (so that a line that keeps sending
+// runs out the settling's bound within a short input), then times out; takes
+// every write.
 class Playback final : public reset::ModulePort {
   public:
-    explicit Playback(std::span<const uint8_t> bytes) : rest_(bytes) {}
+    Playback(std::span<const uint8_t> bytes, vorn2proto::ManualClock& clock) : rest_(bytes), clock_(clock) {}
     std::optional<std::string> name() const override { return "/dev/null"; }
     std::expected<void, serial::PortError> set_dtr(bool) override { return {}; }
     std::expected<void, serial::PortError> set_timeout(std::chrono::milliseconds) override { return {}; }
     std::expected<size_t, serial::IoError> read(std::span<uint8_t> buf) override {
+        clock_.advance(std::chrono::milliseconds(100));
         if (rest_.empty() || buf.empty()) return std::unexpected(serial::IoError::from_errno(ETIMEDOUT));
         const size_t n = std::min({buf.size(), rest_.size(), size_t{1} + rest_[0] % 16});
         std::copy_n(rest_.begin(), n, buf.begin());
@@ -44,6 +47,7 @@ class Playback final : public reset::ModulePort {
 
   private:
     std::span<const uint8_t> rest_;
+    vorn2proto::ManualClock& clock_;
 };
 
 // One admitted adapter whose string descriptors are the input.
@@ -92,7 +96,7 @@ class FuzzUsb final : public reset::UsbBackend {
     std::span<const uint8_t> bytes_;
 };
 
-reset::Platform platform_for(reset::UsbBackend& usb, vorn2proto::Clock& clock) {
+reset::Platform platform_for(reset::UsbBackend& usb, vorn2proto::ManualClock& clock) {
     reset::Platform p;
     p.layout.gateway_port = "/nonexistent/vorn1";
     p.layout.gpio = {};
@@ -111,11 +115,11 @@ std::span<const uint8_t> past_requests(std::span<const uint8_t> input) {
     return input.subspan(static_cast<size_t>(requests - input.begin()));
 }
 
-void mg(std::span<const uint8_t> input, const reset::Platform& platform) {
+void mg(std::span<const uint8_t> input, const reset::Platform& platform, vorn2proto::ManualClock& clock) {
     namespace arm = vorn2proto::arm_bootloader;
-    Playback asking(input);
+    Playback asking(input, clock);
     (void)arm::reset_into_bootloader(asking, 1, platform);
-    Playback port(past_requests(input));
+    Playback port(past_requests(input), clock);
     (void)arm::not_an_answer(input, arm::bytes_of(arm::CMD_GET_UNIQUE_ID));
     (void)arm::decimal_list_without_entry(input);
     (void)arm::expect(port, arm::bytes_of(arm::CMD_BOOT), arm::bytes_of(arm::OK));
@@ -125,11 +129,11 @@ void mg(std::span<const uint8_t> input, const reset::Platform& platform) {
     (void)arm::expect(port, arm::xmodem_block(1, input.first(std::min<size_t>(input.size(), 128))), ack);
 }
 
-void atmel(std::span<const uint8_t> input, const reset::Platform& platform) {
+void atmel(std::span<const uint8_t> input, const reset::Platform& platform, vorn2proto::ManualClock& clock) {
     namespace at = vorn2proto::atmel_bootloader;
-    Playback asking(input);
+    Playback asking(input, clock);
     (void)at::reset_into_bootloader(asking, 1, platform);
-    Playback port(past_requests(input));
+    Playback port(past_requests(input), clock);
     (void)at::validate_bootloader(port);
     if (const auto size = at::check_block_load_support(port)) {
         at::ByteMap map;
@@ -151,9 +155,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     vorn2proto::ManualClock clock;
     FuzzUsb usb(input);
     const auto platform = platform_for(usb, clock);
-    mg(input, platform);
-    atmel(input, platform);
-    Playback port(input);
+    mg(input, platform, clock);
+    atmel(input, platform, clock);
+    Playback port(input, clock);
     (void)reset::reset_via_usb_adapter(port, platform);
     (void)reset::escaped(input);
     return 0;
