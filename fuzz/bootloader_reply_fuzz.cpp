@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to everything that reads a module's answers: the
-// bootloader request wait, the settling of the line after the MG entry, the
-// judging of a reply as no answer (request bytes, the entry's echo), the MG
+// bootloader request wait, the settling of the line after the entry, the
+// judging of a reply as no answer (request bytes, the entry's or the
+// command's echo), the MG
 // and Atmel exchanges (signature, version, block mode, set address, block
 // loads and their sums, the unique id) and, over a fake USB device, the
 // string descriptors that the adapter search decodes. No answer may crash
@@ -21,15 +22,18 @@ namespace serial = vorn2proto::serial;
 
 namespace {
 
-// Gives the input back in reads of the size the input's bytes choose, then
-// times out; takes every write.
+// Gives the input back in reads of the size the input's bytes choose, each
+// taking a tenth of a second on the clock (so that a line that keeps sending
+// runs out the settling's bound within a short input), then times out; takes
+// every write.
 class Playback final : public reset::ModulePort {
   public:
-    explicit Playback(std::span<const uint8_t> bytes) : rest_(bytes) {}
+    Playback(std::span<const uint8_t> bytes, vorn2proto::ManualClock& clock) : rest_(bytes), clock_(clock) {}
     std::optional<std::string> name() const override { return "/dev/null"; }
     std::expected<void, serial::PortError> set_dtr(bool) override { return {}; }
     std::expected<void, serial::PortError> set_timeout(std::chrono::milliseconds) override { return {}; }
     std::expected<size_t, serial::IoError> read(std::span<uint8_t> buf) override {
+        clock_.advance(std::chrono::milliseconds(100));
         if (rest_.empty() || buf.empty()) return std::unexpected(serial::IoError::from_errno(ETIMEDOUT));
         const size_t n = std::min({buf.size(), rest_.size(), size_t{1} + rest_[0] % 16});
         std::copy_n(rest_.begin(), n, buf.begin());
@@ -43,6 +47,7 @@ class Playback final : public reset::ModulePort {
 
   private:
     std::span<const uint8_t> rest_;
+    vorn2proto::ManualClock& clock_;
 };
 
 // One admitted adapter whose string descriptors are the input.
@@ -91,7 +96,7 @@ class FuzzUsb final : public reset::UsbBackend {
     std::span<const uint8_t> bytes_;
 };
 
-reset::Platform platform_for(reset::UsbBackend& usb, vorn2proto::Clock& clock) {
+reset::Platform platform_for(reset::UsbBackend& usb, vorn2proto::ManualClock& clock) {
     reset::Platform p;
     p.layout.gateway_port = "/nonexistent/vorn1";
     p.layout.gpio = {};
@@ -101,16 +106,21 @@ reset::Platform platform_for(reset::UsbBackend& usb, vorn2proto::Clock& clock) {
     return p;
 }
 
-void mg(std::span<const uint8_t> input, const reset::Platform& platform) {
-    namespace arm = vorn2proto::arm_bootloader;
-    // The entry lets the line settle, which reads what is left of the input;
-    // the replies play it again, past the requests that the entry answered.
-    Playback asking(input);
-    (void)arm::reset_into_bootloader(asking, 1, platform);
+// The input past the request bytes that the entry answered. The entry lets
+// the line settle, which reads what is left of the input; the replies play
+// it again from here.
+std::span<const uint8_t> past_requests(std::span<const uint8_t> input) {
     const auto requests =
         std::ranges::find_if(input, [](uint8_t b) { return b != reset::BOOTLOADER_REQUEST; });
-    Playback port(input.subspan(static_cast<size_t>(requests - input.begin())));
-    (void)arm::not_an_answer(input);
+    return input.subspan(static_cast<size_t>(requests - input.begin()));
+}
+
+void mg(std::span<const uint8_t> input, const reset::Platform& platform, vorn2proto::ManualClock& clock) {
+    namespace arm = vorn2proto::arm_bootloader;
+    Playback asking(input, clock);
+    (void)arm::reset_into_bootloader(asking, 1, platform);
+    Playback port(past_requests(input), clock);
+    (void)arm::not_an_answer(input, arm::bytes_of(arm::CMD_GET_UNIQUE_ID));
     (void)arm::decimal_list_without_entry(input);
     (void)arm::expect(port, arm::bytes_of(arm::CMD_BOOT), arm::bytes_of(arm::OK));
     (void)arm::comm(port, arm::bytes_of(arm::CMD_GET_UNIQUE_ID), arm::UNIQUE_ID_REPLY);
@@ -119,10 +129,11 @@ void mg(std::span<const uint8_t> input, const reset::Platform& platform) {
     (void)arm::expect(port, arm::xmodem_block(1, input.first(std::min<size_t>(input.size(), 128))), ack);
 }
 
-void atmel(std::span<const uint8_t> input, const reset::Platform& platform) {
+void atmel(std::span<const uint8_t> input, const reset::Platform& platform, vorn2proto::ManualClock& clock) {
     namespace at = vorn2proto::atmel_bootloader;
-    Playback port(input);
-    (void)at::reset_into_bootloader(port, 1, platform);
+    Playback asking(input, clock);
+    (void)at::reset_into_bootloader(asking, 1, platform);
+    Playback port(past_requests(input), clock);
     (void)at::validate_bootloader(port);
     if (const auto size = at::check_block_load_support(port)) {
         at::ByteMap map;
@@ -144,9 +155,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     vorn2proto::ManualClock clock;
     FuzzUsb usb(input);
     const auto platform = platform_for(usb, clock);
-    mg(input, platform);
-    atmel(input, platform);
-    Playback port(input);
+    mg(input, platform, clock);
+    atmel(input, platform, clock);
+    Playback port(input, clock);
     (void)reset::reset_via_usb_adapter(port, platform);
     (void)reset::escaped(input);
     return 0;

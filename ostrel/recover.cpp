@@ -244,11 +244,15 @@ Result<> wait_command(const cli::ArgMatches& args, const Platform& platform) {
     return {};
 }
 
-// Without the entry, a module that asks for its bootloader is not in it.
+// Without the entry, a module that asks for its bootloader, or whose line
+// never goes quiet, is not in it.
 Result<> not_skipped_in_vain(std::expected<void, arm::Error>&& r) {
     if (!r && std::holds_alternative<arm::Error::StillAsking>(r.error().value()))
         return std::unexpected(
             Error("The module is not in its bootloader (it still asks for it): run without --skip-enter"));
+    if (!r && std::holds_alternative<arm::Error::KeepsSending>(r.error().value()))
+        return std::unexpected(
+            Error("The module is not in its bootloader (it keeps sending): run without --skip-enter"));
     return lift(std::move(r));
 }
 
@@ -260,15 +264,11 @@ Result<std::array<uint8_t, 8>> read_unique_id(const Module& m, bool skip_enter, 
         TRY(arm::reset_into_bootloader(*port, m.wait, platform));
     auto command = std::vector<uint8_t>(arm::CMD_GET_UNIQUE_ID.begin(), arm::CMD_GET_UNIQUE_ID.end());
     command.push_back(0);
-    // A reply that does not come whole is an error, not an id of zeros.
+    // A reply that does not come whole is an error, not an id of zeros. Any
+    // other bytes pass as an id, but for the line's echo and request bytes.
     auto read = arm::comm_whole(*port, command, arm::UNIQUE_ID_REPLY, arm::COMMAND_TIMEOUT);
     if (skip_enter && !read) TRY(not_skipped_in_vain(std::unexpected(std::move(read).error())));
     const auto reply = TRY(std::move(read));
-    // Any bytes pass as an id; the command's own bytes come back only from a
-    // line that echoes what is sent.
-    if (std::ranges::equal(reply, std::span(command).first(reply.size())))
-        return std::unexpected(
-            Error("The reply is the command's own echo: the serial line echoes what is sent"));
     std::array<uint8_t, 8> id{};
     std::copy(reply.begin() + 2, reply.end(), id.begin());
     return id;

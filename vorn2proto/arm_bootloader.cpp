@@ -37,14 +37,12 @@ std::expected<void, Error> expect_text(Port& port, std::string_view command, std
     return expect(port, bytes_of(command), bytes_of(reply), timeout);
 }
 
-// The longest run of the entry string's bytes that starts at bytes[0].
-size_t entry_run_at(std::span<const uint8_t> bytes) {
+// The longest run of `sent`'s bytes that starts at bytes[0].
+size_t run_at(std::span<const uint8_t> bytes, std::span<const uint8_t> sent) {
     size_t longest = 0;
-    for (size_t from = 0; from < ENTRY.size(); ++from) {
+    for (size_t from = 0; from < sent.size(); ++from) {
         size_t n = 0;
-        while (n < bytes.size() && from + n < ENTRY.size() &&
-               bytes[n] == static_cast<uint8_t>(ENTRY[from + n]))
-            ++n;
+        while (n < bytes.size() && from + n < sent.size() && bytes[n] == sent[from + n]) ++n;
         longest = std::max(longest, n);
     }
     return longest;
@@ -55,13 +53,20 @@ struct Run {
     size_t end;
 };
 
-// The runs of entry bytes long enough to count. A short reply counts whole,
-// so that an answer of two bytes cannot show two of the entry's.
-std::vector<Run> entry_runs(std::span<const uint8_t> bytes) {
-    const size_t least = std::max<size_t>(2, std::min(ENTRY_RUN, bytes.size()));
+// Where the reply holds the line's echo of `sent`: its runs of at least
+// `least` bytes of it, or the start of it behind nothing but request bytes
+// (requests that the module sent while the echo was on its way got ahead).
+std::vector<Run> echo_runs(std::span<const uint8_t> reply, std::span<const uint8_t> sent, size_t least) {
+    const auto requests = static_cast<size_t>(
+        std::ranges::find_if(reply, [](uint8_t b) { return b != reset::BOOTLOADER_REQUEST; }) -
+        reply.begin());
+    const auto rest = reply.subspan(requests);
+    if (requests > 0 && !rest.empty() && rest.size() <= sent.size() &&
+        std::ranges::equal(rest, sent.first(rest.size())))
+        return {{requests, reply.size()}};
     std::vector<Run> runs;
-    for (size_t i = 0; i < bytes.size();) {
-        const size_t n = entry_run_at(bytes.subspan(i));
+    for (size_t i = 0; i < reply.size();) {
+        const size_t n = run_at(reply.subspan(i), sent);
         if (n >= least) {
             runs.push_back({i, i + n});
             i += n;
@@ -70,6 +75,12 @@ std::vector<Run> entry_runs(std::span<const uint8_t> bytes) {
         }
     }
     return runs;
+}
+
+// A short reply counts whole, so that an answer of two bytes cannot show two
+// of the entry's.
+std::vector<Run> entry_runs(std::span<const uint8_t> reply) {
+    return echo_runs(reply, bytes_of(ENTRY), std::max<size_t>(2, std::min(ECHO_RUN, reply.size())));
 }
 
 std::expected<void, Error> upload(Port& port, std::span<const uint8_t> image, reset::ByteBar& bar) {
@@ -111,6 +122,12 @@ std::string Error::message() const {
         std::string operator()(const EntryEcho&) const {
             return "The reply holds the entry string: the serial line echoes what is sent";
         }
+        std::string operator()(const CommandEcho&) const {
+            return "The reply is the command's own echo: the serial line echoes what is sent";
+        }
+        std::string operator()(const KeepsSending&) const {
+            return "The module is not in its bootloader: it kept sending after the entry string";
+        }
     };
     return std::visit(Visitor{}, value_);
 }
@@ -125,6 +142,8 @@ std::vector<std::string> Error::causes() const {
         std::vector<std::string> operator()(const TemplateError& e) const { return {e.source}; }
         std::vector<std::string> operator()(const StillAsking&) const { return {}; }
         std::vector<std::string> operator()(const EntryEcho&) const { return {}; }
+        std::vector<std::string> operator()(const CommandEcho&) const { return {}; }
+        std::vector<std::string> operator()(const KeepsSending&) const { return {}; }
     };
     return std::visit(Visitor{}, value_);
 }
@@ -149,6 +168,8 @@ std::string Error::debug() const {
         }
         std::string operator()(const StillAsking&) const { return "StillAsking"; }
         std::string operator()(const EntryEcho&) const { return "EntryEcho"; }
+        std::string operator()(const CommandEcho&) const { return "CommandEcho"; }
+        std::string operator()(const KeepsSending&) const { return "KeepsSending"; }
     };
     return std::visit(Visitor{}, value_);
 }
@@ -190,11 +211,10 @@ std::vector<uint8_t> transfer_size_command(uint32_t length) {
     return out;
 }
 
-std::optional<Error> not_an_answer(std::span<const uint8_t> reply) {
+std::optional<Error> not_an_answer(std::span<const uint8_t> reply, std::span<const uint8_t> command) {
     if (!entry_runs(reply).empty()) return Error(Error::EntryEcho{});
-    if (!reply.empty() &&
-        std::ranges::all_of(reply, [](uint8_t b) { return b == reset::BOOTLOADER_REQUEST; }))
-        return Error(Error::StillAsking{});
+    if (!echo_runs(reply, command, ECHO_RUN).empty()) return Error(Error::CommandEcho{});
+    if (reset::only_requests(reply)) return Error(Error::StillAsking{});
     return std::nullopt;
 }
 
@@ -213,23 +233,7 @@ std::string decimal_list_without_entry(std::span<const uint8_t> bytes) {
 }
 
 std::expected<void, Error> settle(Port& port, const reset::Platform& platform) {
-    // Also a bound when the clock stands still (a scripted one).
-    constexpr size_t MAX_READS = SETTLE_BOUND / 5ms;
-    TRY(reset::map_error(port.set_timeout(QUIET), serial_error));
-    const auto deadline = platform.clock->now() + SETTLE_BOUND;
-    std::array<uint8_t, 256> buf{};
-    for (size_t reads = 1;; ++reads) {
-        const auto n = port.read(buf);
-        if (!n) {
-            if (n.error().is_timeout()) return {};
-            return std::unexpected(io_error(n.error()));
-        }
-        if (*n == 0) return {};
-        if (reads >= MAX_READS || platform.clock->now() >= deadline) {
-            if (buf[*n - 1] == reset::BOOTLOADER_REQUEST) return std::unexpected(Error(Error::StillAsking{}));
-            return {};
-        }
-    }
+    return reset::map_error(reset::settle(port, platform), reset::settle_error<Error>);
 }
 
 std::expected<void, Error> reset_into_bootloader(Port& port, uint16_t wait, const reset::Platform& platform) {
@@ -242,8 +246,9 @@ std::expected<void, Error> reset_into_bootloader(Port& port, uint16_t wait, cons
     // The entry has no reply: whatever comes until the line is quiet (a
     // line's echo of the entry, requests sent before the module took it, and
     // on a slow line those still on their way) would be read as the next
-    // command's. A module still asking then did not take the entry.
-    return settle(port, platform);
+    // command's. A module still asking then did not take the entry, and one
+    // that keeps sending anything else never was in its bootloader.
+    return arm_bootloader::settle(port, platform);
 }
 
 namespace {
@@ -280,7 +285,7 @@ std::expected<std::vector<uint8_t>, Error> comm_whole(Port& port, std::span<cons
                                                       std::optional<std::chrono::milliseconds> timeout) {
     auto done = TRY(exchange(port, command, reply_length, timeout));
     if (!done.read) return std::unexpected(Error(Error::Io{std::move(done.read).error()}));
-    if (auto why = not_an_answer(done.reply)) return std::unexpected(std::move(*why));
+    if (auto why = not_an_answer(done.reply, command)) return std::unexpected(std::move(*why));
     return std::move(done.reply);
 }
 
@@ -291,7 +296,7 @@ std::expected<void, Error> expect(Port& port, std::span<const uint8_t> command,
     if (std::ranges::equal(expected, reply)) return {};
     LOG_ERROR(TARGET, "Expected {}, received {}", packet_serial::decimal_list(expected),
               decimal_list_without_entry(reply));
-    if (auto why = not_an_answer(reply)) return std::unexpected(std::move(*why));
+    if (auto why = not_an_answer(reply, command)) return std::unexpected(std::move(*why));
     return std::unexpected(Error(Error::UnexpectedReply{reset::escaped(expected), reset::escaped(reply)}));
 }
 

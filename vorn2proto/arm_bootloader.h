@@ -49,8 +49,13 @@ class Error {
     struct StillAsking {};
     // The reply held a run of the entry string: the line gave it back.
     struct EntryEcho {};
+    // The reply held a run of the command just sent: the line gave it back.
+    struct CommandEcho {};
+    // The line never went quiet after the entry, with other bytes than
+    // requests: the module is not in its bootloader.
+    struct KeepsSending {};
     using Variant = std::variant<Io, Serial, UnexpectedReply, Reset, NoBootloaderRQ, TemplateError,
-                                 StillAsking, EntryEcho>;
+                                 StillAsking, EntryEcho, CommandEcho, KeepsSending>;
 
     Error(Variant v) : value_(std::move(v)) {}  // NOLINT: implicit on purpose
 
@@ -84,13 +89,10 @@ inline constexpr uint8_t PAD = 0x1A;
 inline constexpr size_t BLOCK_DATA = 128;
 inline constexpr size_t BLOCK_SIZE = 3 + BLOCK_DATA + 2;
 
-// Before a command, the line must have been quiet this long; bytes that keep
-// coming are discarded for at most SETTLE_BOUND.
-inline constexpr std::chrono::milliseconds QUIET{150};
-inline constexpr std::chrono::milliseconds SETTLE_BOUND{2500};
-// A run of the entry string's bytes this long (or a whole shorter reply of
-// at least two bytes) marks a reply as the line's echo of the entry.
-inline constexpr size_t ENTRY_RUN = 4;
+// A run this long of the entry string's bytes or of the command's marks a
+// reply as the line's echo (of the entry, also a whole shorter reply of at
+// least two bytes); so does the start of either behind request bytes.
+inline constexpr size_t ECHO_RUN = 4;
 
 // The 24-character answer to the bootloader's request (a build setting).
 std::string_view entry_access_string();
@@ -108,16 +110,17 @@ std::array<uint8_t, BLOCK_SIZE> xmodem_block(uint8_t number, std::span<const uin
 // "CMD_SET_XFER_SIZE\n" and the length as unsigned 32-bit little-endian.
 std::vector<uint8_t> transfer_size_command(uint32_t length);
 
-// Why a reply cannot be the module's answer: it holds a run of the entry
-// string (EntryEcho), or it is nothing but request bytes (StillAsking).
-std::optional<Error> not_an_answer(std::span<const uint8_t> reply);
+// Why a reply to `command` cannot be the module's answer: it holds the
+// line's echo of the entry string (EntryEcho) or of the command
+// (CommandEcho), or it is nothing but request bytes (StillAsking).
+std::optional<Error> not_an_answer(std::span<const uint8_t> reply, std::span<const uint8_t> command);
 
 // The bytes as a decimal list, each run of the entry string's bytes shown as
 // a placeholder.
 std::string decimal_list_without_entry(std::span<const uint8_t> bytes);
 
-// Reads and drops what comes until the line has been quiet for QUIET, for at
-// most SETTLE_BOUND; StillAsking when request bytes were still coming then.
+// `reset::settle`: StillAsking or KeepsSending when the line was still busy
+// at the bound.
 std::expected<void, Error> settle(reset::ModulePort& port, const reset::Platform& platform);
 
 // Opens the port with PORT_SETTINGS and discards what waited in it.

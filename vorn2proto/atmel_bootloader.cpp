@@ -43,6 +43,13 @@ std::vector<uint8_t> padded(std::span<const uint8_t> data) {
     return out;
 }
 
+// What arrived of a reply: a read leaves zero bytes after it.
+std::span<const uint8_t> arrived(std::span<const uint8_t> reply) {
+    size_t n = reply.size();
+    while (n > 0 && reply[n - 1] == 0) --n;
+    return reply.first(n);
+}
+
 // Each block and its bar step, then "E".
 std::expected<void, Error> load_blocks(Port& port, const std::vector<Block>& blocks, reset::ByteBar& bar,
                                        std::string_view done) {
@@ -93,6 +100,12 @@ std::string Error::message() const {
             return fmt::format("Firmware address 0x{:X} is beyond the bootloader's 16-bit word address",
                                e.address);
         }
+        std::string operator()(const StillAsking&) const {
+            return "The module still asks for its bootloader: it did not take the entry byte";
+        }
+        std::string operator()(const KeepsSending&) const {
+            return "The module is not in its bootloader: it kept sending after the entry byte";
+        }
     };
     return std::visit(Visitor{}, value_);
 }
@@ -137,6 +150,8 @@ std::string Error::debug() const {
         std::string operator()(const AddressOutOfRange& e) const {
             return fmt::format("AddressOutOfRange {{ address: {} }}", e.address);
         }
+        std::string operator()(const StillAsking&) const { return "StillAsking"; }
+        std::string operator()(const KeepsSending&) const { return "KeepsSending"; }
     };
     return std::visit(Visitor{}, value_);
 }
@@ -202,7 +217,10 @@ std::expected<void, Error> reset_into_bootloader(Port& port, uint16_t wait, cons
     TRY(reset::map_error(port.write_all(entry), io));
     TRY(reset::map_error(port.flush(), io));
     platform.clock->sleep(reset::ENTRY_PAUSE);
-    return {};
+    // The entry has no reply: requests that the module sent while the entry
+    // was on its way, and on a slow line those still coming, would be read as
+    // the signature.
+    return reset::map_error(reset::settle(port, platform), reset::settle_error<Error>);
 }
 
 std::expected<std::vector<uint8_t>, Error> comm(Port& port, std::span<const uint8_t> command,
@@ -227,6 +245,7 @@ std::expected<void, Error> expect(Port& port, std::span<const uint8_t> command,
 
 std::expected<void, Error> validate_bootloader(Port& port) {
     const auto signature = TRY(comm(port, CMD_SIGNATURE, 3, QUERY_TIMEOUT));
+    if (reset::only_requests(arrived(signature))) return std::unexpected(Error(Error::StillAsking{}));
     if (!std::ranges::equal(signature, SIGNATURE))
         return std::unexpected(Error(Error::IncorrectSignature{
             .expected = {std::begin(SIGNATURE), std::end(SIGNATURE)}, .actual = signature}));

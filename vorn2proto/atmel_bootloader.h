@@ -59,9 +59,15 @@ class Error {
     struct AddressOutOfRange {
         uint64_t address;
     };
-    using Variant =
-        std::variant<Io, Serial, UnexpectedReply, Reset, NoBlockMode, NoBootloaderRQ, IncorrectSignature,
-                     IncorrectBootloaderVersion, BlockLoadFailed, TemplateError, AddressOutOfRange>;
+    // The module still sent its request byte after the entry, or in place of
+    // its signature.
+    struct StillAsking {};
+    // The line never went quiet after the entry, with other bytes than
+    // requests: the module is not in its bootloader.
+    struct KeepsSending {};
+    using Variant = std::variant<Io, Serial, UnexpectedReply, Reset, NoBlockMode, NoBootloaderRQ,
+                                 IncorrectSignature, IncorrectBootloaderVersion, BlockLoadFailed,
+                                 TemplateError, AddressOutOfRange, StillAsking, KeepsSending>;
 
     Error(Variant v) : value_(std::move(v)) {}  // NOLINT: implicit on purpose
 
@@ -114,10 +120,14 @@ std::array<uint8_t, 2> block_sum(std::span<const uint8_t> data);
 std::expected<std::unique_ptr<reset::ModulePort>, Error> open_serial(
     const std::string& device, const reset::Platform& platform = reset::Platform::system());
 
+// Answers the module's request with the entry byte, resetting the module
+// first when it is not asking already; after the entry's pause the line is
+// let settle (`reset::settle`), since the entry has no reply.
 std::expected<void, Error> reset_into_bootloader(reset::ModulePort& port, uint16_t wait,
                                                  const reset::Platform& platform = reset::Platform::system());
 
-// Signature 04 97 1E and bootloader version 1.
+// Signature 04 97 1E and bootloader version 1; StillAsking when request
+// bytes came in place of the signature.
 std::expected<void, Error> validate_bootloader(reset::ModulePort& port);
 
 // The block size that the bootloader reports (never 0).

@@ -641,6 +641,35 @@ std::expected<void, AwaitError> await_bootloader_request(ModulePort& port, uint1
     return {};
 }
 
+bool only_requests(std::span<const uint8_t> bytes) {
+    return !bytes.empty() && std::ranges::all_of(bytes, [](uint8_t b) { return b == BOOTLOADER_REQUEST; });
+}
+
+std::expected<void, SettleError> settle(ModulePort& port, const Platform& platform) {
+    using namespace std::chrono_literals;
+    // Also a bound when the clock stands still (a scripted one).
+    constexpr size_t MAX_READS = SETTLE_BOUND / 5ms;
+    if (auto r = port.set_timeout(QUIET); !r) return std::unexpected(r.error());
+    const auto deadline = platform.clock->now() + SETTLE_BOUND;
+    std::array<uint8_t, 256> buf{};
+    std::array<uint8_t, ASKING_TAIL> tail{};
+    size_t seen = 0;
+    for (size_t reads = 1;; ++reads) {
+        const auto n = port.read(buf);
+        if (!n) {
+            if (n.error().is_timeout()) return {};
+            return std::unexpected(n.error());
+        }
+        if (*n == 0) return {};
+        for (const uint8_t b : std::span(buf).first(*n)) tail[seen++ % ASKING_TAIL] = b;
+        if (reads >= MAX_READS || platform.clock->now() >= deadline) {
+            if (only_requests(std::span(tail).first(std::min(seen, ASKING_TAIL))))
+                return std::unexpected(StillAsking{});
+            return std::unexpected(KeepsSending{});
+        }
+    }
+}
+
 std::expected<void, SendError> send_command(ModulePort& port, std::span<const uint8_t> command,
                                             std::chrono::milliseconds timeout, std::string_view log_target,
                                             std::span<const uint8_t> secret) {

@@ -255,6 +255,17 @@ std::expected<void, Error> reset_via_usb_adapter(Port& port, const Platform& pla
 
 inline constexpr uint8_t BOOTLOADER_REQUEST = 0xF9;
 inline constexpr std::chrono::milliseconds ENTRY_PAUSE{250};
+// Before a command, the line must have been quiet this long; bytes that keep
+// coming are discarded for at most SETTLE_BOUND.
+inline constexpr std::chrono::milliseconds QUIET{150};
+inline constexpr std::chrono::milliseconds SETTLE_BOUND{2500};
+// When the bound runs out, the module still asks if the last bytes read (as
+// many as this) were all request bytes; any other byte among them is traffic
+// of a module that is not in its bootloader.
+inline constexpr size_t ASKING_TAIL = 4;
+
+// Whether the bytes are request bytes and nothing else (and not none).
+bool only_requests(std::span<const uint8_t> bytes);
 
 // Why no bootloader request came: the reset failed, the last read failed, or
 // the last read brought another byte.
@@ -267,6 +278,19 @@ using AwaitError = std::variant<Error, IoError, NoRequest>;
 std::expected<void, AwaitError> await_bootloader_request(ModulePort& port, uint16_t wait,
                                                          const Platform& platform,
                                                          std::string_view log_target);
+
+// Why the line did not settle: the port failed, or it was still busy when the
+// bound ran out, with request bytes (the module still asks for its
+// bootloader) or with other bytes (it is not in its bootloader and keeps
+// sending: its firmware runs, or it talks at another speed).
+struct StillAsking {};
+struct KeepsSending {};
+using SettleError = std::variant<serial::PortError, IoError, StillAsking, KeepsSending>;
+
+// Reads and drops what comes until the line has been quiet for QUIET, for at
+// most SETTLE_BOUND: what waits in the line then (an echo, requests that
+// crossed the entry) is never read as the next command's reply.
+std::expected<void, SettleError> settle(ModulePort& port, const Platform& platform);
 
 // Sets the port's time-out, then writes and flushes the command, with the
 // trace records "Writing: {}" and "Post-send" under `log_target`. Wherever
@@ -296,6 +320,19 @@ E await_error(AwaitError e) {
         E operator()(Error e) const { return E(typename E::Reset{std::move(e)}); }
         E operator()(IoError e) const { return E(typename E::Io{std::move(e)}); }
         E operator()(NoRequest) const { return E(typename E::NoBootloaderRQ{}); }
+    };
+    return std::visit(Visitor{}, std::move(e));
+}
+
+// A bootloader's error `E` for a line that did not settle: Serial, Io,
+// StillAsking or KeepsSending.
+template <class E>
+E settle_error(SettleError e) {
+    struct Visitor {
+        E operator()(serial::PortError e) const { return E(typename E::Serial{std::move(e)}); }
+        E operator()(IoError e) const { return E(typename E::Io{std::move(e)}); }
+        E operator()(StillAsking) const { return E(typename E::StillAsking{}); }
+        E operator()(KeepsSending) const { return E(typename E::KeepsSending{}); }
     };
     return std::visit(Visitor{}, std::move(e));
 }

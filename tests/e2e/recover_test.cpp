@@ -605,6 +605,10 @@ TEST(RecoverE2e, RequestBytesAndSlowLinesAreNeverTakenForAReply) {
     };
     const std::string id = "{\"deviceId\":\"000b57fffe123456\"}\n";
     const std::string own_echo = "The reply is the command's own echo: the serial line echoes what is sent";
+    BootloaderConfig late_echo = ignores;
+    late_echo.request_interval = 250ms;
+    late_echo.faults.echo = true;
+    late_echo.faults.echo_delay = 150ms;
     const Case cases[] = {
         {"asking, id --skip-enter",
          BootloaderConfig{},
@@ -659,6 +663,14 @@ TEST(RecoverE2e, RequestBytesAndSlowLinesAreNeverTakenForAReply) {
          "",
          error_report(id_context, {id_inner, own_echo}),
          {"entry", "CMD_GET_UNIQUE_ID"}},
+        // Asking every 250 ms leaves the line quiet long enough for the id
+        // command, and the next request lands ahead of its late echo.
+        {"entry not taken, late echo behind a request, id",
+         late_echo,
+         {"id", "mg"},
+         "",
+         error_report(id_context, {id_inner, own_echo}),
+         {"entry ignored"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -678,12 +690,131 @@ TEST(RecoverE2e, RequestBytesAndSlowLinesAreNeverTakenForAReply) {
             EXPECT_TRUE(ends_with_report(res.err, c.report)) << res.err;
         }
         // What the module heard by the time the tool was done.
-        std::this_thread::sleep_for(c.config.faults.latency + 100ms);
+        std::this_thread::sleep_for(c.config.faults.latency + c.config.faults.echo_delay + 100ms);
         EXPECT_EQ(r.protocol(), c.protocol);
         for (const auto& form : entry_forms()) {
             EXPECT_EQ(res.err.find(form), std::string::npos) << form << " in\n" << res.err;
             EXPECT_EQ(res.out.find(form), std::string::npos) << form;
         }
+    }
+}
+
+// A line that never goes quiet after the entry (or, with --skip-enter,
+// before the command) is no bootloader: a module whose firmware runs and
+// keeps sending frames or noise, one of its bytes passing for a request, is
+// not in it, and one that does not take the entry keeps asking. Every command
+// ends with status 1 and says which; nothing but the entry reaches the module.
+TEST(RecoverE2e, ALineThatNeverGoesQuietIsNoBootloader) {
+    BootloaderConfig frames;
+    frames.asks_when_opened = false;
+    frames.faults.chatter = {0xF9, 0x00, 0x0A, 0x1B, 0x2C, 0x10, 0xAA, 0x22, 0x33,
+                             0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0x01, 0x02};
+    BootloaderConfig noise = frames;
+    noise.faults.chatter_random = true;
+    noise.faults.chatter_interval = 20ms;
+    BootloaderConfig atmel_frames = frames;
+    atmel_frames.kind = BootloaderKind::Atmel;
+    BootloaderConfig atmel_asking = atmel();
+    atmel_asking.faults.ignores_entry = true;
+    const std::string mg_sending =
+        "The module is not in its bootloader: it kept sending after the entry string";
+    const std::string id_context = "Unable to read device ID via bootloader";
+    const std::string id_inner = "Unable to read unique ID via MG bootloader";
+    const std::string skipped =
+        "The module is not in its bootloader (it keeps sending): run without --skip-enter";
+    struct Case {
+        const char* name;
+        BootloaderConfig config;
+        std::vector<std::string> args;
+        std::string report;
+        size_t received;  // bytes that reached the module: the entry at most
+    };
+    const Case cases[] = {
+        {"frames, id --skip-enter",
+         frames,
+         {"id", "mg", "--skip-enter"},
+         error_report(id_context, {id_inner, skipped}),
+         0},
+        {"noise, id --skip-enter",
+         noise,
+         {"id", "mg", "--skip-enter"},
+         error_report(id_context, {id_inner, skipped}),
+         0},
+        {"frames, id", frames, {"id", "mg"}, error_report(id_context, {id_inner, mg_sending}), 24},
+        {"noise, id", noise, {"id", "mg"}, error_report(id_context, {id_inner, mg_sending}), 24},
+        {"frames, enter",
+         frames,
+         {"enter", "mg"},
+         error_report("Unable to enter bootloader", {mg_sending}),
+         24},
+        {"frames, wait",
+         frames,
+         {"wait", "mg", "--timeout", "0"},
+         error_report("Unable to wait in bootloader", {mg_sending}),
+         24},
+        {"frames, erase-script",
+         frames,
+         {"erase-script", "mg"},
+         error_report("Unable to erase script via bootloader", {mg_sending}),
+         24},
+        {"atmel frames, enter",
+         atmel_frames,
+         {"enter", "atmel"},
+         error_report("Unable to enter bootloader",
+                      {"The module is not in its bootloader: it kept sending after the entry byte"}),
+         1},
+        {"atmel asking, enter",
+         atmel_asking,
+         {"enter", "atmel"},
+         error_report("Unable to enter bootloader",
+                      {"The module still asks for its bootloader: it did not take the entry byte"}),
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Recover r(c.config);
+        auto args = c.args;
+        args.insert(args.end(), {"-w", "1"});
+        const auto res = r.run(args);
+        EXPECT_EQ(res.status, 1) << res.out;
+        EXPECT_EQ(res.out, "");
+        EXPECT_TRUE(ends_with_report(res.err, c.report)) << res.err;
+        EXPECT_EQ(r.sim().received().size(), c.received);
+    }
+}
+
+// An Atmel module asks until the entry byte reaches it; on a slow line the
+// requests sent meanwhile arrive after the entry. They are not read as the
+// signature: a module that took the entry enters, loads and erases its
+// script as on a quick line.
+TEST(RecoverE2e, AtmelRequestsThatCrossTheEntryAreNoSignature) {
+    Recover files;
+    const auto bin = files.file("x.bin", pattern(300));
+    const auto hex = files.path("x.hex").string();
+    shell(fmt::format("objcopy -I binary -O ihex {} {}", bin.string(), hex));
+    struct Case {
+        std::vector<std::string> args;
+        Events protocol;
+    };
+    const Case cases[] = {
+        {{"enter", "atmel"}, {"entry", "s", "I"}},
+        {{"firmware", "atmel", hex}, {"entry", "s", "I", "b", "A 0x0000", "B 256", "A 0x0080", "B 44", "E"}},
+        {{"erase-script", "atmel"}, {"entry", "s", "I", "A 0x0178", "B 10", "E"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        BootloaderConfig config = atmel();
+        config.request_interval = 20ms;
+        config.faults.latency = 25ms;
+        Recover r(config);
+        const auto res = r.run(c.args);
+        ASSERT_EQ(res.status, 0) << res.err;
+        ASSERT_TRUE(r.sim().wait_for(c.protocol.back()));
+        EXPECT_EQ(r.protocol(), c.protocol);
+        EXPECT_TRUE(r.sim().errors().empty());
+        const auto events = r.sim().events();
+        const auto entry = std::ranges::find(events, "entry");
+        EXPECT_GE(std::count(events.begin(), entry, "request"), 2) << "a request crossed the entry";
     }
 }
 

@@ -134,11 +134,25 @@ void Bootloader::error(std::string text) {
     errors_.push_back(std::move(text));
 }
 
-void Bootloader::send(const std::vector<std::uint8_t>& out) {
-    if (config_.faults.latency.count() > 0)
-        to_tool_.push_back({Clock::now() + config_.faults.latency, out});
-    else
+void Bootloader::send(const std::vector<std::uint8_t>& out, std::chrono::milliseconds delay) {
+    delay += config_.faults.latency;
+    if (delay.count() == 0) {
         write_now(out);
+        return;
+    }
+    const InFlight bytes{Clock::now() + delay, out};
+    const auto later = std::ranges::upper_bound(to_tool_, bytes.due, {}, &InFlight::due);
+    to_tool_.insert(later, bytes);
+}
+
+void Bootloader::chatter() {
+    auto frame = config_.faults.chatter;
+    if (config_.faults.chatter_random)
+        for (std::size_t i = 1; i < frame.size(); ++i) {
+            draws_ = draws_ * 1664525u + 1013904223u;
+            frame[i] = static_cast<std::uint8_t>(draws_ >> 24);
+        }
+    send(frame);
 }
 
 void Bootloader::deliver_due() {
@@ -156,7 +170,7 @@ void Bootloader::deliver_due() {
 
 // Bytes that reached the module's end of the line.
 void Bootloader::receive(const std::vector<std::uint8_t>& bytes) {
-    if (config_.faults.echo) send(bytes);
+    if (config_.faults.echo) send(bytes, config_.faults.echo_delay);
     for (const std::uint8_t b : bytes) {
         {
             std::lock_guard lock(mu_);
@@ -230,6 +244,7 @@ void Bootloader::run() {
                 state_ =
                     config_.asks_when_opened || config_.asks_before_open ? State::Asking : State::Running;
             request_due_ = Clock::now() + SETTLE;
+            chatter_due_ = request_due_;
             event("port opened");
         } else if (!now_open && open) {
             open = false;
@@ -255,13 +270,20 @@ void Bootloader::run() {
         }
         deliver_due();
         if (master_fd_ < 0) break;
-        if ((open || config_.asks_before_open) && state_ == State::Asking && pending_.empty() &&
-            Clock::now() >= request_due_) {
+        // A module that hears the start of what may be its entry waits for
+        // the rest before it asks again; one that ignores the entry does not.
+        if ((open || config_.asks_before_open) && state_ == State::Asking &&
+            (pending_.empty() || config_.faults.ignores_entry) && Clock::now() >= request_due_) {
             request_due_ = Clock::now() + config_.request_interval;
             if (!config_.faults.no_request) {
                 send({config_.faults.wrong_request.value_or(REQUEST)});
                 event("request");
             }
+        }
+        if (open && state_ == State::Running && !config_.faults.chatter.empty() &&
+            Clock::now() >= chatter_due_) {
+            chatter_due_ = Clock::now() + config_.faults.chatter_interval;
+            chatter();
         }
     }
 }
@@ -277,7 +299,9 @@ void Bootloader::handle(std::uint8_t byte) {
             return;
         case State::Asking:
             if (config_.kind == BootloaderKind::Atmel) {
-                if (byte == ATMEL_ENTRY) {
+                if (config_.faults.ignores_entry) {
+                    if (byte == ATMEL_ENTRY) event("entry ignored");
+                } else if (byte == ATMEL_ENTRY) {
                     event("entry");
                     state_ = State::Bootloader;
                 } else {
@@ -287,6 +311,12 @@ void Bootloader::handle(std::uint8_t byte) {
                 return;
             }
             pending_.push_back(byte);
+            if (config_.faults.ignores_entry &&
+                !vorn2proto::arm_bootloader::entry_access_string().starts_with(
+                    std::string_view(reinterpret_cast<const char*>(pending_.data()), pending_.size()))) {
+                pending_.clear();
+                return;
+            }
             if (pending_.size() < vorn2proto::arm_bootloader::entry_access_string().size()) return;
             if (std::string(pending_.begin(), pending_.end()) ==
                 vorn2proto::arm_bootloader::entry_access_string()) {

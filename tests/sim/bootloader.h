@@ -5,9 +5,9 @@
 // XMODEM-CRC blocks, block loads with their sums), answers as the real one
 // would, and keeps what was loaded so that a test can compare it with the
 // file. Fault switches make it stay silent, answer wrongly or cut a reply
-// short, give a wrong sum, never ask, or not take the entry string; or make
-// the line echo, delay everything it carries, or leave old requests waiting
-// in the port.
+// short, give a wrong sum, never ask, not take the entry, or run its firmware
+// and keep sending; or make the line echo (late), delay everything it
+// carries, or leave old requests waiting in the port.
 #pragma once
 
 #include <atomic>
@@ -45,12 +45,23 @@ struct BootloaderFaults {
     // Requests that wait in the port before the tool opens it, as an adapter
     // keeps what the module sent while nobody listened.
     std::size_t stale_requests = 0;
-    // MG: the module hears the entry string but stays where it was and keeps
-    // asking, as one whose bootloader wants another string does.
+    // The module hears the entry but stays where it was and keeps asking,
+    // whatever else it hears, as one whose bootloader wants another entry
+    // string does.
     bool ignores_entry = false;
     // Every byte takes this long along the line, in each direction (a port
     // reached over a network); an echo comes back from the module's end.
     std::chrono::milliseconds latency{0};
+    // The echo comes back this much later still (a slow loop-back), so that
+    // what the module sends meanwhile gets ahead of it.
+    std::chrono::milliseconds echo_delay{0};
+    // While its firmware runs (the port open, the module not asking and not
+    // in its bootloader) it sends this frame every `chatter_interval`, and
+    // hears nothing; with `chatter_random` every byte but the first is drawn
+    // anew for each frame.
+    std::vector<std::uint8_t> chatter;
+    std::chrono::milliseconds chatter_interval{30};
+    bool chatter_random = false;
 };
 
 struct BootloaderConfig {
@@ -115,7 +126,8 @@ class Bootloader {
     void mg_block();
     void left_bootloader();
     void answer(const std::string& command, std::vector<std::uint8_t> reply);
-    void send(const std::vector<std::uint8_t>& bytes);
+    void send(const std::vector<std::uint8_t>& bytes, std::chrono::milliseconds delay = {});
+    void chatter();
     void write_now(const std::vector<std::uint8_t>& bytes);
     void deliver_due();
     void receive(const std::vector<std::uint8_t>& bytes);
@@ -134,6 +146,8 @@ class Bootloader {
     // Thread state.
     State state_ = State::Running;
     std::chrono::steady_clock::time_point request_due_{};
+    std::chrono::steady_clock::time_point chatter_due_{};
+    std::uint32_t draws_ = 0x9E3779B9;   // state of the chatter's random bytes
     std::vector<std::uint8_t> pending_;  // bytes of the command being received
     std::uint32_t xfer_size_ = 0;
     std::uint8_t next_block_ = 1;
@@ -143,7 +157,7 @@ class Bootloader {
         std::vector<std::uint8_t> bytes;
     };
     std::deque<InFlight> to_module_;  // on the line, with latency
-    std::deque<InFlight> to_tool_;
+    std::deque<InFlight> to_tool_;    // by the time they are due
 
     mutable std::mutex mu_;
     std::vector<std::uint8_t> received_;

@@ -21,6 +21,13 @@ using vornsim::Reply;
 
 Bytes text(std::string_view s) { return {s.begin(), s.end()}; }
 
+// "CMD_GET_UNIQUE_ID\n" and its NUL byte.
+Bytes id_command() {
+    Bytes c(CMD_GET_UNIQUE_ID.size() + 1, 0);
+    std::ranges::copy(CMD_GET_UNIQUE_ID, c.begin());
+    return c;
+}
+
 Bytes image_of(size_t n) {
     Bytes out(n);
     for (size_t i = 0; i < n; ++i) out[i] = static_cast<uint8_t>(i * 7 + i / 256);
@@ -239,19 +246,24 @@ TEST(ArmBootloader, TheEntryStringReachesNoLogRecord) {
             EXPECT_EQ(record.message.find(form), std::string::npos) << record.message;
 }
 
-// Replies that cannot be the module's answer: a run of the entry string (a
-// line that gave it back), or nothing but request bytes (a module that still
-// asks). Where a reply is shown in a record, such a run reads as a placeholder.
+// Replies to the unique-id command that cannot be the module's answer: a run
+// of the entry string or of the command (a line that gave it back, perhaps
+// behind request bytes that got ahead of it), or nothing but request bytes
+// (a module that still asks). Where a reply is shown in a record, a run of
+// the entry reads as a placeholder; the command is no secret.
 TEST(ArmBootloader, RepliesThatAreNoAnswer) {
     const Bytes entry = text(entry_access_string());
-    const auto part = [&](size_t from, size_t n) {
-        return Bytes(entry.begin() + from, entry.begin() + from + n);
+    const Bytes command = id_command();
+    const auto part = [](const Bytes& of, size_t from, size_t n) {
+        return Bytes(of.begin() + from, of.begin() + from + n);
     };
     const auto join = [](Bytes a, const Bytes& b) {
         a.insert(a.end(), b.begin(), b.end());
         return a;
     };
-    enum Verdict { Answer, Echo, Asking };
+    const auto decimals = [](const Bytes& b) { return fmt::format("[{}]", fmt::join(b, ", ")); };
+    const Bytes id{0x55, 0xAA, 0x00, 0x0B, 0x57, 0xFF, 0xFE, 0x12, 0x34, 0x56};
+    enum Verdict { Answer, Echo, CommandEcho, Asking };
     struct Case {
         const char* name;
         Bytes reply;
@@ -259,28 +271,42 @@ TEST(ArmBootloader, RepliesThatAreNoAnswer) {
         std::string shown;  // in the "Read:" and "Expected" records
     };
     const Case cases[] = {
-        {"an id",
-         {0x55, 0xAA, 0x00, 0x0B, 0x57, 0xFF, 0xFE, 0x12, 0x34, 0x56},
-         Answer,
-         "[85, 170, 0, 11, 87, 255, 254, 18, 52, 86]"},
+        {"an id", id, Answer, "[85, 170, 0, 11, 87, 255, 254, 18, 52, 86]"},
         {"OK", text("OK"), Answer, "[79, 75]"},
-        {"one entry letter", part(0, 1), Answer, fmt::format("[{}]", entry[0])},
+        {"one entry letter", part(entry, 0, 1), Answer, fmt::format("[{}]", entry[0])},
         {"an id with a request byte in it",
          {0x55, 0xAA, 0xF9, 0xF9, 0x57, 0xFF, 0xFE, 0x12, 0x34, 0x56},
          Answer,
          "[85, 170, 249, 249, 87, 255, 254, 18, 52, 86]"},
-        {"the entry's first ten bytes", part(0, 10), Echo, "[<redacted>]"},
-        {"ten bytes from its middle", part(7, 10), Echo, "[<redacted>]"},
-        {"two of its bytes for an OK", part(0, 2), Echo, "[<redacted>]"},
-        {"requests, then its start", join(Bytes(6, 0xF9), part(0, 4)), Echo,
+        {"the entry's first ten bytes", part(entry, 0, 10), Echo, "[<redacted>]"},
+        {"ten bytes from its middle", part(entry, 7, 10), Echo, "[<redacted>]"},
+        {"two of its bytes for an OK", part(entry, 0, 2), Echo, "[<redacted>]"},
+        {"requests, then its start", join(Bytes(6, 0xF9), part(entry, 0, 4)), Echo,
          "[249, 249, 249, 249, 249, 249, <redacted>]"},
-        {"its end, then an answer", join(part(18, 6), text("OKOK")), Echo, "[<redacted>, 79, 75, 79, 75]"},
+        {"requests, then its first two bytes", join(Bytes(8, 0xF9), part(entry, 0, 2)), Echo,
+         "[249, 249, 249, 249, 249, 249, 249, 249, <redacted>]"},
+        {"its end, then an answer", join(part(entry, 18, 6), text("OKOK")), Echo,
+         "[<redacted>, 79, 75, 79, 75]"},
         {"request bytes only", Bytes(10, 0xF9), Asking, "[249, 249, 249, 249, 249, 249, 249, 249, 249, 249]"},
         {"two request bytes for an OK", Bytes(2, 0xF9), Asking, "[249, 249]"},
+        {"the command", part(command, 0, 10), CommandEcho, decimals(part(command, 0, 10))},
+        {"a request, then the command", join({0xF9}, part(command, 0, 9)), CommandEcho,
+         decimals(join({0xF9}, part(command, 0, 9)))},
+        {"requests, then the command's first byte", join(Bytes(9, 0xF9), part(command, 0, 1)), CommandEcho,
+         decimals(join(Bytes(9, 0xF9), part(command, 0, 1)))},
+        {"four bytes of its middle in an id", join(part(id, 0, 6), part(command, 7, 4)), CommandEcho,
+         decimals(join(part(id, 0, 6), part(command, 7, 4)))},
+        {"its NUL-ended tail in an id", join(part(id, 0, 6), part(command, 15, 4)), CommandEcho,
+         decimals(join(part(id, 0, 6), part(command, 15, 4)))},
+        {"three of its bytes in an id", join(part(id, 0, 7), part(command, 0, 3)), Answer,
+         decimals(join(part(id, 0, 7), part(command, 0, 3)))},
+        {"an id ending with its start", join(part(id, 0, 8), part(command, 0, 2)), Answer,
+         decimals(join(part(id, 0, 8), part(command, 0, 2)))},
+        {"two of its bytes for an OK", part(command, 0, 2), Answer, decimals(part(command, 0, 2))},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto why = not_an_answer(c.reply);
+        const auto why = not_an_answer(c.reply, command);
         switch (c.verdict) {
             case Answer:
                 EXPECT_FALSE(why) << why->message();
@@ -290,6 +316,12 @@ TEST(ArmBootloader, RepliesThatAreNoAnswer) {
                 EXPECT_TRUE(std::holds_alternative<Error::EntryEcho>(why->value()));
                 EXPECT_EQ(why->message(),
                           "The reply holds the entry string: the serial line echoes what is sent");
+                break;
+            case CommandEcho:
+                ASSERT_TRUE(why);
+                EXPECT_TRUE(std::holds_alternative<Error::CommandEcho>(why->value()));
+                EXPECT_EQ(why->message(),
+                          "The reply is the command's own echo: the serial line echoes what is sent");
                 break;
             case Asking:
                 ASSERT_TRUE(why);
@@ -321,19 +353,14 @@ std::vector<std::string> entry_forms() {
 // Every exchange that reads a reply refuses it, and neither a record nor the
 // error shows the entry.
 TEST(ArmBootloader, ASlowEchoOfTheEntryIsRefusedAndShownNowhere) {
-    const Bytes id_command = [] {
-        Bytes c = text(CMD_GET_UNIQUE_ID);
-        c.push_back(0);
-        return c;
-    }();
     struct Operation {
         const char* name;
         std::function<std::expected<void, Error>(reset::ModulePort&)> run;
     };
     const Operation operations[] = {
         {"unique id",
-         [&](reset::ModulePort& port) -> std::expected<void, Error> {
-             TRY(comm_whole(port, id_command, UNIQUE_ID_REPLY, COMMAND_TIMEOUT));
+         [](reset::ModulePort& port) -> std::expected<void, Error> {
+             TRY(comm_whole(port, id_command(), UNIQUE_ID_REPLY, COMMAND_TIMEOUT));
              return {};
          }},
         {"erase the script",
@@ -373,20 +400,93 @@ TEST(ArmBootloader, ASlowEchoOfTheEntryIsRefusedAndShownNowhere) {
     }
 }
 
-// A module that hears the entry string and keeps asking (a build whose
-// entry string is not the module's) is not in its bootloader: the entry
-// fails once the line has not gone quiet within its bound.
-TEST(ArmBootloader, AModuleThatDoesNotTakeTheEntryStillAsks) {
+// A line that never goes quiet after the entry is no bootloader: a module
+// that hears the entry string and keeps asking (a build whose entry string
+// is not the module's) did not take it, and one whose firmware runs and
+// keeps sending frames (one of its bytes passing for a request) never was
+// in its bootloader. The entry fails once the bound runs out.
+TEST(ArmBootloader, ALineThatNeverGoesQuietAfterTheEntryIsNoBootloader) {
+    const std::vector<uint8_t> frame = {0xF9, 0x00, 0x0A, 0x1B, 0x2C, 0x10, 0xAA, 0x22, 0x33,
+                                        0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0x01, 0x02};
+    struct Case {
+        const char* name;
+        std::function<void(BootloaderConfig&)> setup;
+        std::string message;
+        std::vector<std::string> protocol;
+    };
+    const std::string asking = "The module still asks for its bootloader: it did not take the entry string";
+    const std::string sending = "The module is not in its bootloader: it kept sending after the entry string";
+    const Case cases[] = {
+        {"keeps asking",
+         [](BootloaderConfig& c) {
+             c.faults.ignores_entry = true;
+             c.request_interval = std::chrono::milliseconds(20);
+         },
+         asking,
+         {"entry ignored"}},
+        {"keeps asking on a line that echoes",
+         [](BootloaderConfig& c) {
+             c.faults.ignores_entry = true;
+             c.faults.echo = true;
+             c.request_interval = std::chrono::milliseconds(20);
+         },
+         asking,
+         {"entry ignored"}},
+        {"sends frames",
+         [&](BootloaderConfig& c) {
+             c.asks_when_opened = false;
+             c.faults.chatter = frame;
+         },
+         sending,
+         {}},
+        {"sends random bytes",
+         [&](BootloaderConfig& c) {
+             c.asks_when_opened = false;
+             c.faults.chatter = frame;
+             c.faults.chatter_random = true;
+             c.faults.chatter_interval = std::chrono::milliseconds(5);
+         },
+         sending,
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BootloaderConfig config;
+        c.setup(config);
+        auto sim = start(config);
+        testing::TestPlatform t;
+        t.platform.clock = &system_clock();  // the bound is measured on it
+        const auto r = enter_bootloader(sim->pty_path(), 1, t.platform);
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.error().message(), c.message);
+        EXPECT_EQ(sim->protocol(), c.protocol);
+        EXPECT_EQ(sim->received(), text(entry_access_string())) << "nothing after the entry";
+    }
+}
+
+// On a line that echoes late, a module that did not take the entry and asks
+// every 250 ms leaves the line quiet long enough between its requests; its
+// next request then lands after the id command and ahead of the command's
+// echo. Echo behind a request byte is still an echo, not an id.
+TEST(ArmBootloader, ALateEchoBehindARequestByteIsNoId) {
     BootloaderConfig config;
     config.faults.ignores_entry = true;
-    config.request_interval = std::chrono::milliseconds(20);
+    config.faults.echo = true;
+    config.faults.echo_delay = std::chrono::milliseconds(150);
+    config.request_interval = std::chrono::milliseconds(250);
     auto sim = start(config);
     testing::TestPlatform t;
-    t.platform.clock = &system_clock();  // the bound is measured on it
-    const auto r = enter_bootloader(sim->pty_path(), 1, t.platform);
-    ASSERT_FALSE(r);
-    EXPECT_TRUE(std::holds_alternative<Error::StillAsking>(r.error().value())) << r.error().message();
-    EXPECT_EQ(sim->protocol(), (std::vector<std::string>{"entry ignored"}));
+    t.platform.clock = &system_clock();  // the pause and the quiet are real
+    testing::LogCapture logs;
+    auto port = open_serial(sim->pty_path(), t.platform);
+    ASSERT_TRUE(port);
+    ASSERT_TRUE(reset_into_bootloader(**port, 1, t.platform));
+    const auto r = comm_whole(**port, id_command(), UNIQUE_ID_REPLY, COMMAND_TIMEOUT);
+    ASSERT_FALSE(r) << log::hex(*r);
+    EXPECT_TRUE(std::holds_alternative<Error::CommandEcho>(r.error().value())) << r.error().message();
+    const auto msgs = logs.messages();
+    EXPECT_TRUE(std::ranges::any_of(msgs, [](auto& m) { return m.starts_with("Read: 10 [249, 67, "); }))
+        << "a request byte came first, then the echo";
 }
 
 }  // namespace

@@ -238,6 +238,77 @@ TEST(AtmelBootloader, SignatureAndVersionDebugForms) {
     EXPECT_EQ(ok->protocol(), (Events{"entry", "s", "I"}));
 }
 
+// A module asks until the entry byte reaches it: on a line with latency the
+// requests it sent while the entry was on its way arrive after it. The line
+// is let settle after the entry's pause, so they are not read as the
+// signature, and the module, which took the entry, is loaded.
+TEST(AtmelBootloader, RequestsThatCrossTheEntryAreNoSignature) {
+    BootloaderConfig config;
+    config.request_interval = std::chrono::milliseconds(20);
+    config.faults.latency = std::chrono::milliseconds(25);
+    auto sim = start(config);
+    testing::TestPlatform t;
+    t.platform.clock = &system_clock();  // the pause and the quiet are real
+    const auto r = firmware(sim->pty_path(), map_of(0, 4), 10, t.platform);
+    ASSERT_TRUE(r) << r.error().message();
+    ASSERT_TRUE(sim->wait_for("E"));
+    EXPECT_EQ(sim->protocol(), (Events{"entry", "s", "I", "b", "A 0x0000", "B 4", "E"}));
+    const auto events = sim->events();
+    const auto entry = std::ranges::find(events, "entry");
+    EXPECT_GE(std::count(events.begin(), entry, "request"), 2) << "a request crossed the entry";
+}
+
+// A line that is not quiet after the entry, or requests in place of the
+// signature, is no bootloader: a module that keeps asking did not take the
+// entry, whether it asks faster than the line can settle or slowly enough
+// that its request comes in place of the signature; a module whose firmware
+// runs and keeps sending (one of its bytes passing for a request) was never
+// in its bootloader.
+TEST(AtmelBootloader, ALineThatIsNotQuietAfterTheEntryIsNoBootloader) {
+    const std::string asking = "The module still asks for its bootloader: it did not take the entry byte";
+    struct Case {
+        const char* name;
+        std::function<void(BootloaderConfig&)> setup;
+        std::string message;
+        Bytes received;
+    };
+    const Case cases[] = {
+        {"keeps asking",
+         [](auto& c) {
+             c.faults.ignores_entry = true;
+             c.request_interval = std::chrono::milliseconds(50);
+         },
+         asking,
+         {0xF6}},
+        {"asks in place of the signature",
+         [](auto& c) {
+             c.faults.ignores_entry = true;
+             c.request_interval = std::chrono::milliseconds(160);
+         },
+         asking,
+         {0xF6, 's'}},
+        {"sends frames",
+         [](auto& c) {
+             c.asks_when_opened = false;
+             c.faults.chatter = {0xF9, 0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0x70};
+         },
+         "The module is not in its bootloader: it kept sending after the entry byte",
+         {0xF6}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BootloaderConfig config;
+        c.setup(config);
+        auto sim = start(config);
+        testing::TestPlatform t;
+        t.platform.clock = &system_clock();  // the bound is measured on it
+        const auto r = enter_bootloader(sim->pty_path(), 1, t.platform);
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.error().message(), c.message);
+        EXPECT_EQ(sim->received(), c.received);
+    }
+}
+
 TEST(AtmelBootloader, RefusesFlashBeyondTheWordAddressBeforeOpeningThePort) {
     auto sim = start();
     testing::TestPlatform t;
