@@ -5,14 +5,15 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <limits>
 #include <mutex>
+#include <span>
 #include <system_error>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "vorn2proto/log.h"
 #include "vorn2proto/try.h"
@@ -37,7 +38,7 @@ constexpr std::string_view TARGET = "ostrel::interrupt";
 std::atomic<int> signal_pipe_write{-1};
 static_assert(std::atomic<int>::is_always_lock_free, "the signal handler needs a lock-free descriptor");
 
-extern "C" void on_sigint(int) {
+extern "C" void on_signal(int) {
     const int saved = errno;
     const char byte = 0;
     const int fd = signal_pipe_write.load(std::memory_order_relaxed);
@@ -84,6 +85,34 @@ void close_pipe(const int fds[2]) {
     ::close(fds[1]);
 }
 
+constexpr int CTRL_C[] = {SIGINT};
+constexpr int CTRL_C_TERM_HUP[] = {SIGINT, SIGTERM, SIGHUP};
+
+// The signals caught, each with the disposition it had before.
+using Caught = std::vector<std::pair<int, struct sigaction>>;
+
+void restore_signals(const Caught& caught) {
+    for (const auto& [signal, previous] : caught) ::sigaction(signal, &previous, nullptr);
+}
+
+// Catches every one of the signals or, when the system refuses one, none.
+bool catch_signals(std::span<const int> signals, Caught& caught) {
+    struct sigaction action {};
+    action.sa_handler = on_signal;
+    action.sa_flags = SA_RESTART;
+    ::sigemptyset(&action.sa_mask);
+    for (const int signal : signals) {
+        struct sigaction previous {};
+        if (::sigaction(signal, &action, &previous) != 0) {
+            restore_signals(caught);
+            caught.clear();
+            return false;
+        }
+        caught.emplace_back(signal, previous);
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string Error::message() const {
@@ -121,7 +150,7 @@ std::pair<Sender, Receiver> make_channel() {
     return {Sender(channel), Receiver(channel)};
 }
 
-std::expected<void, Error> set_handler(std::function<void()> handler) {
+std::expected<void, Error> set_handler(std::function<void()> handler, Signals signals) {
     Notifier& n = notifier();
     const std::lock_guard lock(n.mutex);
     if (n.installed) return std::unexpected(Error(Error::Kind::MultipleHandlers));
@@ -135,12 +164,10 @@ std::expected<void, Error> set_handler(std::function<void()> handler) {
     }
 
     signal_pipe_write.store(fds[1]);
-    struct sigaction action {};
-    action.sa_handler = on_sigint;
-    action.sa_flags = SA_RESTART;
-    ::sigemptyset(&action.sa_mask);
-    struct sigaction previous {};
-    if (::sigaction(SIGINT, &action, &previous) != 0) {
+    const std::span<const int> caught =
+        signals == Signals::CtrlC ? std::span<const int>(CTRL_C) : std::span<const int>(CTRL_C_TERM_HUP);
+    Caught previous;
+    if (!catch_signals(caught, previous)) {
         signal_pipe_write.store(-1);
         close_pipe(fds);
         return std::unexpected(Error(Error::Kind::System));
@@ -152,7 +179,7 @@ std::expected<void, Error> set_handler(std::function<void()> handler) {
         ::pthread_setname_np(thread.native_handle(), "ctrl-c");
         thread.detach();
     } catch (const std::system_error&) {
-        ::sigaction(SIGINT, &previous, nullptr);
+        restore_signals(previous);
         signal_pipe_write.store(-1);
         close_pipe(fds);
         n.handler = nullptr;
@@ -162,10 +189,10 @@ std::expected<void, Error> set_handler(std::function<void()> handler) {
     return {};
 }
 
-std::expected<Receiver, Error> install_interrupt_handler() {
+std::expected<Receiver, Error> install_interrupt_handler(Signals signals) {
     auto [sender, receiver] = make_channel();
     auto shared = std::make_shared<Sender>(std::move(sender));
-    TRY(set_handler([shared] { shared->send(); }));
+    TRY(set_handler([shared] { shared->send(); }, signals));
     return std::move(receiver);
 }
 
@@ -197,32 +224,6 @@ WaitTimer::WaitTimer(vorn2proto::Clock& clock, std::optional<uint64_t> timeout_s
 bool WaitTimer::timed_out() const {
     if (!timeout_) return false;
     return clock_->now() - start_ > *timeout_;
-}
-
-namespace {
-// Far enough that any time-out has passed, small enough that the readings of
-// a whole command never come near the clock's range.
-constexpr std::chrono::hours LEAP{1};
-// How long a sleep goes on before it asks again whether it is cut short.
-constexpr std::chrono::milliseconds SLEEP_SLICE{20};
-}  // namespace
-
-CutShortClock::CutShortClock(std::function<bool()> cut, vorn2proto::Clock& inner)
-    : cut_(std::move(cut)), inner_(inner) {}
-
-bool CutShortClock::cut() { return cut_ && cut_(); }
-
-CutShortClock::time_point CutShortClock::now() {
-    if (cut()) leap_ += LEAP;
-    return inner_.now() + leap_;
-}
-
-void CutShortClock::sleep(std::chrono::nanoseconds duration) {
-    while (duration.count() > 0 && !cut()) {
-        const auto slice = std::min<std::chrono::nanoseconds>(duration, SLEEP_SLICE);
-        inner_.sleep(slice);
-        duration -= slice;
-    }
 }
 
 }  // namespace ostrel::interrupt
