@@ -18,6 +18,7 @@
 #include <variant>
 #include <vector>
 
+#include "sim/listener.h"
 #include "vorn2proto/log.h"
 #include "vorn2proto/log_capture.h"
 #include "vorn2proto/packet_serial.h"
@@ -574,22 +575,8 @@ TEST(SerialPortLinkPty, MissingDevice) {
     EXPECT_EQ(e.causes(), std::vector<std::string>{"No such file or directory"});
 }
 
-struct Listener {
-    int fd = -1;
-    uint16_t port = 0;
-    sockaddr_in address{};
-    explicit Listener(int backlog = 1) {
-        fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof address;
-        EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-        EXPECT_EQ(::listen(fd, backlog), 0);
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &len);
-        port = ntohs(address.sin_port);
-    }
-    ~Listener() { ::close(fd); }
-};
+using vornsim::FullListener;
+using vornsim::Listener;
 
 TEST(TcpLinkLoopback, WritesFramesAndReportsAClosedPeer) {
     Listener server;
@@ -770,32 +757,11 @@ TEST(WaitingFrames, ComeOutWithoutWaitingForTheReadTimeOut) {
     ::close(peer);
 }
 
-// A peer that never takes its connections: its queue of connections waiting
-// to be accepted is full (of the test's own), so a further connection
-// attempt gets no answer and would wait minutes.
-struct FullListener {
-    Listener listener{0};
-    std::vector<int> waiting;
-    FullListener() {
-        for (int i = 0; i < 8; ++i) {
-            const int c = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-            waiting.push_back(c);
-            const auto* to = reinterpret_cast<const sockaddr*>(&listener.address);
-            const bool at_once = ::connect(c, to, sizeof listener.address) == 0;
-            pollfd p{c, POLLOUT, 0};
-            if (!at_once && ::poll(&p, 1, 200) == 0) return;  // this one hangs: the queue is full
-        }
-        ADD_FAILURE() << "the listener's queue never filled";
-    }
-    ~FullListener() {
-        for (int c : waiting) ::close(c);
-    }
-};
-
 // A blocking connection attempt cannot be asked anything; this one asks the
 // stop while it waits, and ends at once when it is requested.
 TEST(TcpLinkLoopback, AConnectionAttemptThatHangsEndsOnceStopped) {
     FullListener full;
+    ASSERT_TRUE(full.full);
     StopAfter stop(5);
     const auto started = std::chrono::steady_clock::now();
     const auto hung =
