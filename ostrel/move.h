@@ -26,11 +26,11 @@
 
 namespace ostrel::move {
 
-// Ctrl-C for a command that moves nodes; SIGTERM and SIGHUP (a terminal
-// closed, a session dropped) count as Ctrl-C too, so that nothing but a kill
-// the user asks for on purpose ends a move half-way. The presses are taken
-// off the interrupt channel whenever the command asks, and it is as the stop
-// of its connection that every wait and retry asks.
+// Ctrl-C for a command that moves nodes. SIGTERM and SIGHUP (a terminal
+// closed, a session dropped) count as Ctrl-C too: neither may end a move
+// half-way, while Ctrl-\ (SIGQUIT) still ends the process at once. The
+// presses are taken off the interrupt channel whenever the command asks, and
+// as the stop of its connection this is what every wait and retry asks.
 class Interrupts final : public vorn2proto::Stop {
   public:
     // A first press outside a move cuts the command's waits short at once,

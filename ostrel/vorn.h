@@ -202,7 +202,6 @@ public:
     // requested, the attempt under way is the last and nothing waits on for
     // an answer. None: never stopped.
     void set_stop(vorn2proto::Stop* stop);
-    vorn2proto::Stop* stop() const { return stop_; }
 
     // Debug text for log records; shows no password and no key.
     std::string debug() const;
