@@ -6,6 +6,7 @@
 // notice stands on a terminal, and the record of the moves done when the
 // result cannot be written.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 
@@ -369,9 +370,11 @@ TEST(MoveInterrupt, ACtrlCWhileNodeMoveConnectsEndsItAtOnce) {
         auto child = e2e::spawn_ostrel(h, {"node", "0a1b2c", "move", "dest"});
         int peer = -1;
         if (c.login) {
+            pollfd listening{mute.fd, POLLIN, 0};
+            ASSERT_EQ(::poll(&listening, 1, 20000), 1) << child->err();
             peer = ::accept(mute.fd, nullptr, nullptr);
-            char request[256];
-            ASSERT_GT(::recv(peer, request, sizeof request, 0), 0);  // the tool now waits for the challenge
+            pollfd request{peer, POLLIN, 0};
+            ASSERT_EQ(::poll(&request, 1, 20000), 1);  // the tool has sent its request and waits for the challenge
         } else {
             const auto deadline = std::chrono::steady_clock::now() + 20s;
             while (!e2e::catches(child->pid(), SIGINT) && std::chrono::steady_clock::now() < deadline)
