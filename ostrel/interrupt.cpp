@@ -38,9 +38,10 @@ constexpr std::string_view TARGET = "ostrel::interrupt";
 std::atomic<int> signal_pipe_write{-1};
 static_assert(std::atomic<int>::is_always_lock_free, "the signal handler needs a lock-free descriptor");
 
-extern "C" void on_signal(int) {
+extern "C" void on_signal(int signal) {
     const int saved = errno;
-    const char byte = 0;
+    // Every signal caught has a number below 32.
+    const auto byte = static_cast<char>(signal);
     const int fd = signal_pipe_write.load(std::memory_order_relaxed);
     // A full pipe already holds enough wake-ups; the byte may be dropped.
     if (fd >= 0) {
@@ -55,7 +56,7 @@ extern "C" void on_signal(int) {
 struct Notifier {
     std::mutex mutex;
     bool installed = false;
-    std::function<void()> handler;
+    std::function<void(int)> handler;
 };
 
 Notifier& notifier() {
@@ -63,12 +64,12 @@ Notifier& notifier() {
     return *instance;
 }
 
-void run_ctrl_c_thread(int read_fd, const std::function<void()>* handler) {
+void run_ctrl_c_thread(int read_fd, const std::function<void(int)>* handler) {
     char buf[64];
     for (;;) {
         const ssize_t n = ::read(read_fd, buf, sizeof buf);
         if (n > 0) {
-            for (ssize_t i = 0; i < n; ++i) (*handler)();
+            for (ssize_t i = 0; i < n; ++i) (*handler)(static_cast<unsigned char>(buf[i]));
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
@@ -150,7 +151,7 @@ std::pair<Sender, Receiver> make_channel() {
     return {Sender(channel), Receiver(channel)};
 }
 
-std::expected<void, Error> set_handler(std::function<void()> handler, Signals signals) {
+std::expected<void, Error> set_handler(std::function<void(int)> handler, Signals signals) {
     Notifier& n = notifier();
     const std::lock_guard lock(n.mutex);
     if (n.installed) return std::unexpected(Error(Error::Kind::MultipleHandlers));
@@ -192,7 +193,17 @@ std::expected<void, Error> set_handler(std::function<void()> handler, Signals si
 std::expected<Receiver, Error> install_interrupt_handler(Signals signals) {
     auto [sender, receiver] = make_channel();
     auto shared = std::make_shared<Sender>(std::move(sender));
-    TRY(set_handler([shared] { shared->send(); }, signals));
+    // The handler runs on the "ctrl-c" thread alone, so `heard` needs no lock.
+    // Nobody chooses to hang up: a hang-up counts as a first Ctrl-C, and after
+    // any other signal it adds nothing, so that a terminal that closes never
+    // abandons what a first Ctrl-C let finish.
+    TRY(set_handler(
+        [shared, heard = false](int signal) mutable {
+            if (signal == SIGHUP && heard) return;
+            heard = true;
+            shared->send();
+        },
+        signals));
     return std::move(receiver);
 }
 

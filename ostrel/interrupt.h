@@ -86,14 +86,15 @@ std::pair<Sender, Receiver> make_channel();
 enum class Signals : uint8_t {
     CtrlC,
     // Also SIGTERM and SIGHUP (a terminal closed, a session dropped), for a
-    // command that must not be killed half-way through changing a device.
+    // command that must not be killed half-way through changing a device. A
+    // SIGHUP counts only when it comes first: it never makes a second press.
     CtrlCTermAndHangUp,
 };
 
 // Registers the handler to run on the "ctrl-c" thread once per SIGINT (and
-// the other signals chosen), for the rest of the process. On failure nothing
-// stays installed.
-std::expected<void, Error> set_handler(std::function<void()> handler, Signals signals = Signals::CtrlC);
+// the other signals chosen), given the signal's number, for the rest of the
+// process. On failure nothing stays installed.
+std::expected<void, Error> set_handler(std::function<void(int)> handler, Signals signals = Signals::CtrlC);
 
 // Installs the interrupt handler on a new channel; its receiving end.
 std::expected<Receiver, Error> install_interrupt_handler(Signals signals = Signals::CtrlC);

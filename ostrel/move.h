@@ -28,7 +28,8 @@ namespace ostrel::move {
 
 // Ctrl-C for a command that moves nodes. SIGTERM and SIGHUP (a terminal
 // closed, a session dropped) count as Ctrl-C too: neither may end a move
-// half-way, while Ctrl-\ (SIGQUIT) still ends the process at once. The
+// half-way, and a SIGHUP after another signal is no second press, while
+// Ctrl-\ (SIGQUIT) still ends the process at once. The
 // presses are taken off the interrupt channel whenever the command asks, and
 // as the stop of its connection this is what every wait and retry asks.
 class Interrupts final : public vorn2proto::Stop {

@@ -211,8 +211,8 @@ TEST(MoveInterrupt, FindMovesNoFurtherNodeAfterACtrlCAndNamesTheNodesHeard) {
 }
 
 // SIGTERM and SIGHUP (a terminal closed, a session dropped) are taken as
-// Ctrl-C: the first signal lets the move under way finish, a second of any
-// of the three abandons it.
+// Ctrl-C: the first signal lets the move under way finish, a second Ctrl-C
+// or SIGTERM abandons it, a second SIGHUP does not.
 TEST(MoveInterrupt, SigtermAndSighupAreTakenAsCtrlC) {
     const std::vector<std::string> node_move = {"node", "0a1b2c", "move", "dest"};
     const std::string partial =
@@ -236,6 +236,11 @@ TEST(MoveInterrupt, SigtermAndSighupAreTakenAsCtrlC) {
     for (const auto& two : {std::vector{SIGINT, SIGTERM}, std::vector{SIGHUP, SIGINT}})
         cases.push_back({"two signals", node_move, silent_after(3), "save 3", 2, 1, "", partial,
                          partial_calls, false, two});
+    // Nobody chooses to hang up: after another signal a hang-up (the terminal
+    // closing after a Ctrl-C, or a second SIGHUP from the shell) abandons nothing.
+    for (const auto& two : {std::vector{SIGINT, SIGHUP}, std::vector{SIGHUP, SIGHUP}})
+        cases.push_back({"a hang-up after a signal", node_move, LATE, "save 51", 2, 0, MOVED + "\n", TOLD_A,
+                         with_probe(MOVE_CALLS), true, two});
     cases.push_back(
         {"find: one signal during a move",
          {"find", "--move", "dest", "0a1b2c,0a1b2d"},
@@ -255,12 +260,15 @@ TEST(MoveInterrupt, SigtermAndSighupAreTakenAsCtrlC) {
 // every write to the terminal fails from then on (the log, the progress bar,
 // the notice). The move is finished all the same and find reboots its
 // bridge; only the result goes with the terminal, and the command ends with
-// status 1 instead of dying by the signal.
+// status 1 instead of dying by the signal. So too when the user pressed
+// Ctrl-C first and then closed the window: the hang-up is no second press.
 TEST(MoveInterrupt, AClosedTerminalNeverStrandsANode) {
-    const std::vector<std::string> commands[] = {{"node", "0a1b2c", "move", "dest"},
-                                                 {"find", "--move", "dest", "0a1b2c,0a1b2d"}};
-    for (const auto& args : commands) {
-        SCOPED_TRACE(args[0]);
+    const std::vector<std::string> node_move = {"node", "0a1b2c", "move", "dest"};
+    const std::vector<std::string> find_move = {"find", "--move", "dest", "0a1b2c,0a1b2d"};
+    const std::pair<std::vector<std::string>, bool> runs[] = {
+        {node_move, false}, {find_move, false}, {node_move, true}, {find_move, true}};
+    for (const auto& [args, ctrl_c_first] : runs) {
+        SCOPED_TRACE(fmt::format("{}{}", args[0], ctrl_c_first ? ", Ctrl-C first" : ""));
         auto options = quick();
         LATE(options);
         e2e::SimHarness h(options);
@@ -271,6 +279,13 @@ TEST(MoveInterrupt, AClosedTerminalNeverStrandsANode) {
             return std::ranges::find(calls, "save 51") != calls.end();
         };
         ASSERT_TRUE(child->read_until(third_write, 60s)) << child->shown();
+        if (ctrl_c_first) {
+            ::kill(child->pid(), SIGINT);
+            const auto told = [](const std::string& shown) {
+                return shown.find("Ctrl-C: finishing") != shown.npos;
+            };
+            ASSERT_TRUE(child->read_until(told, 20s)) << child->shown();
+        }
         child->close_terminal();
         const auto r = child->finish();
         EXPECT_EQ(r.signal, 0);
