@@ -32,6 +32,11 @@ constexpr std::array<uint8_t, 16> CHANNEL_ORDER = {4, 9, 1, 7, 0, 10, 12, 2, 3, 
 constexpr uint16_t PING_GROUP = 1;
 constexpr uint8_t PING_DELAY = 50;
 
+// What a first Ctrl-C outside a move is answered with: the bridge's reboot
+// may take seconds on a slow line.
+constexpr std::string_view WINDING_UP =
+    "Ctrl-C: stopping the search and rebooting the bridge; press Ctrl-C again to end at once\n";
+
 DataType cfunc(uint16_t id) { return DataType::CFunc{id}; }
 DataType integer(uint16_t value) { return DataType::Int{value}; }
 
@@ -188,7 +193,8 @@ class Searcher {
             bar_.set_message(fmt::format("Pinging on channel {}...", channel));
             TRY(call_bridge(vorn_, CFUNC_SET_CHANNEL, channel));
             TRY(vorn_.tx(ping_packet(vorn_, search_.ttl, targets)));
-            vorn_.clock().sleep(search_.timings.between_pings);
+            vorn2proto::sleep_unless_stopped(vorn_.clock(), search_.interrupts,
+                                             search_.timings.between_pings);
             TRY(vorn_.tx(ping_packet(vorn_, search_.ttl, std::move(targets))));
             bar_.inc();
             // The whole channel is heard before anything is moved: while a
@@ -354,17 +360,17 @@ Result<> find(const cli::ArgMatches& args) {
 
     progress::ProgressBar bar(CHANNEL_ORDER.size(), progress::COUNT_BAR);
     bar.set_message("Moving bridge to wildcard network ID...");
-    move::Interrupts interrupts(TARGET, true);
-    vorn::Vorn vorn = TRY(vorn::get_vorn(args, interrupts.clock()));
+    move::Interrupts interrupts(TARGET, std::string(WINDING_UP));
+    interrupts.tell_below(bar);
+    vorn::Vorn vorn = TRY(vorn::get_vorn(args, interrupts));
     // A ttl that is absent or does not fit one byte falls back to the network's.
     plan.ttl = vorn.network.default_ttl;
     if (const auto ttl = args.get_one("ttl"))
         if (const auto parsed = util::parse_unsigned<uint8_t>(*ttl)) plan.ttl = *parsed;
 
-    // From the wildcard step on, a Ctrl-C still reboots the bridge, and a
-    // second one ends at once.
+    // From the wildcard step on, a Ctrl-C (or SIGTERM, or SIGHUP) still
+    // reboots the bridge, and a second one ends at once.
     TRY(interrupts.install());
-    interrupts.attach(vorn);
     plan.interrupts = &interrupts;
     const Found found = TRY(search(vorn, plan, bar));
     bar.finish();

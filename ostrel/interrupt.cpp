@@ -5,14 +5,15 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <limits>
 #include <mutex>
+#include <span>
 #include <system_error>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "vorn2proto/log.h"
 #include "vorn2proto/try.h"
@@ -37,9 +38,10 @@ constexpr std::string_view TARGET = "ostrel::interrupt";
 std::atomic<int> signal_pipe_write{-1};
 static_assert(std::atomic<int>::is_always_lock_free, "the signal handler needs a lock-free descriptor");
 
-extern "C" void on_sigint(int) {
+extern "C" void on_signal(int signal) {
     const int saved = errno;
-    const char byte = 0;
+    // Every signal caught has a number below 32.
+    const auto byte = static_cast<char>(signal);
     const int fd = signal_pipe_write.load(std::memory_order_relaxed);
     // A full pipe already holds enough wake-ups; the byte may be dropped.
     if (fd >= 0) {
@@ -54,7 +56,7 @@ extern "C" void on_sigint(int) {
 struct Notifier {
     std::mutex mutex;
     bool installed = false;
-    std::function<void()> handler;
+    std::function<void(int)> handler;
 };
 
 Notifier& notifier() {
@@ -62,12 +64,12 @@ Notifier& notifier() {
     return *instance;
 }
 
-void run_ctrl_c_thread(int read_fd, const std::function<void()>* handler) {
+void run_ctrl_c_thread(int read_fd, const std::function<void(int)>* handler) {
     char buf[64];
     for (;;) {
         const ssize_t n = ::read(read_fd, buf, sizeof buf);
         if (n > 0) {
-            for (ssize_t i = 0; i < n; ++i) (*handler)();
+            for (ssize_t i = 0; i < n; ++i) (*handler)(static_cast<unsigned char>(buf[i]));
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
@@ -82,6 +84,34 @@ void run_ctrl_c_thread(int read_fd, const std::function<void()>* handler) {
 void close_pipe(const int fds[2]) {
     ::close(fds[0]);
     ::close(fds[1]);
+}
+
+constexpr int CTRL_C[] = {SIGINT};
+constexpr int CTRL_C_TERM_HUP[] = {SIGINT, SIGTERM, SIGHUP};
+
+// The signals caught, each with the disposition it had before.
+using Caught = std::vector<std::pair<int, struct sigaction>>;
+
+void restore_signals(const Caught& caught) {
+    for (const auto& [signal, previous] : caught) ::sigaction(signal, &previous, nullptr);
+}
+
+// Catches every one of the signals or, when the system refuses one, none.
+bool catch_signals(std::span<const int> signals, Caught& caught) {
+    struct sigaction action {};
+    action.sa_handler = on_signal;
+    action.sa_flags = SA_RESTART;
+    ::sigemptyset(&action.sa_mask);
+    for (const int signal : signals) {
+        struct sigaction previous {};
+        if (::sigaction(signal, &action, &previous) != 0) {
+            restore_signals(caught);
+            caught.clear();
+            return false;
+        }
+        caught.emplace_back(signal, previous);
+    }
+    return true;
 }
 
 }  // namespace
@@ -121,7 +151,7 @@ std::pair<Sender, Receiver> make_channel() {
     return {Sender(channel), Receiver(channel)};
 }
 
-std::expected<void, Error> set_handler(std::function<void()> handler) {
+std::expected<void, Error> set_handler(std::function<void(int)> handler, Signals signals) {
     Notifier& n = notifier();
     const std::lock_guard lock(n.mutex);
     if (n.installed) return std::unexpected(Error(Error::Kind::MultipleHandlers));
@@ -135,12 +165,10 @@ std::expected<void, Error> set_handler(std::function<void()> handler) {
     }
 
     signal_pipe_write.store(fds[1]);
-    struct sigaction action {};
-    action.sa_handler = on_sigint;
-    action.sa_flags = SA_RESTART;
-    ::sigemptyset(&action.sa_mask);
-    struct sigaction previous {};
-    if (::sigaction(SIGINT, &action, &previous) != 0) {
+    const std::span<const int> caught =
+        signals == Signals::CtrlC ? std::span<const int>(CTRL_C) : std::span<const int>(CTRL_C_TERM_HUP);
+    Caught previous;
+    if (!catch_signals(caught, previous)) {
         signal_pipe_write.store(-1);
         close_pipe(fds);
         return std::unexpected(Error(Error::Kind::System));
@@ -152,7 +180,7 @@ std::expected<void, Error> set_handler(std::function<void()> handler) {
         ::pthread_setname_np(thread.native_handle(), "ctrl-c");
         thread.detach();
     } catch (const std::system_error&) {
-        ::sigaction(SIGINT, &previous, nullptr);
+        restore_signals(previous);
         signal_pipe_write.store(-1);
         close_pipe(fds);
         n.handler = nullptr;
@@ -162,10 +190,20 @@ std::expected<void, Error> set_handler(std::function<void()> handler) {
     return {};
 }
 
-std::expected<Receiver, Error> install_interrupt_handler() {
+std::expected<Receiver, Error> install_interrupt_handler(Signals signals) {
     auto [sender, receiver] = make_channel();
     auto shared = std::make_shared<Sender>(std::move(sender));
-    TRY(set_handler([shared] { shared->send(); }));
+    // The handler runs on the "ctrl-c" thread alone, so `heard` needs no lock.
+    // Nobody chooses to hang up: a hang-up counts as a first Ctrl-C, and after
+    // any other signal it adds nothing, so that a terminal that closes never
+    // abandons what a first Ctrl-C let finish.
+    TRY(set_handler(
+        [shared, heard = false](int signal) mutable {
+            if (signal == SIGHUP && heard) return;
+            heard = true;
+            shared->send();
+        },
+        signals));
     return std::move(receiver);
 }
 
@@ -197,32 +235,6 @@ WaitTimer::WaitTimer(vorn2proto::Clock& clock, std::optional<uint64_t> timeout_s
 bool WaitTimer::timed_out() const {
     if (!timeout_) return false;
     return clock_->now() - start_ > *timeout_;
-}
-
-namespace {
-// Far enough that any time-out has passed, small enough that the readings of
-// a whole command never come near the clock's range.
-constexpr std::chrono::hours LEAP{1};
-// How long a sleep goes on before it asks again whether it is cut short.
-constexpr std::chrono::milliseconds SLEEP_SLICE{20};
-}  // namespace
-
-CutShortClock::CutShortClock(std::function<bool()> cut, vorn2proto::Clock& inner)
-    : cut_(std::move(cut)), inner_(inner) {}
-
-bool CutShortClock::cut() { return cut_ && cut_(); }
-
-CutShortClock::time_point CutShortClock::now() {
-    if (cut()) leap_ += LEAP;
-    return inner_.now() + leap_;
-}
-
-void CutShortClock::sleep(std::chrono::nanoseconds duration) {
-    while (duration.count() > 0 && !cut()) {
-        const auto slice = std::min<std::chrono::nanoseconds>(duration, SLEEP_SLICE);
-        inner_.sleep(slice);
-        duration -= slice;
-    }
 }
 
 }  // namespace ostrel::interrupt

@@ -1,10 +1,11 @@
 // Ctrl-C for the commands that wait until the user stops them or a time-out
 // passes, and for those that move nodes and must not stop half-way (see
 // move.h). Installing the interrupt handler catches SIGINT for the rest of the
-// process; every Ctrl-C then puts one empty message on a channel whose
-// receiving end the waiting command polls once per turn of its loop, so the
-// command finishes in order (spinner finished, result printed) instead of
-// being killed. At most one handler exists per process.
+// process (for the commands that move nodes, SIGTERM and SIGHUP as well);
+// every such signal then puts one empty message on a channel whose receiving
+// end the waiting command polls once per turn of its loop, so the command
+// finishes in order (spinner finished, result printed) instead of being
+// killed. At most one handler exists per process.
 //
 // The signal handler itself only writes one byte to a pipe; a detached thread
 // named "ctrl-c" reads the pipe and sends the messages, so nothing that is
@@ -81,12 +82,22 @@ class Receiver {
 
 std::pair<Sender, Receiver> make_channel();
 
-// Registers the handler to run on the "ctrl-c" thread once per SIGINT, for
-// the rest of the process. On failure nothing stays installed.
-std::expected<void, Error> set_handler(std::function<void()> handler);
+// Which signals count as a Ctrl-C.
+enum class Signals : uint8_t {
+    CtrlC,
+    // Also SIGTERM and SIGHUP (a terminal closed, a session dropped), for a
+    // command that must not be killed half-way through changing a device. A
+    // SIGHUP counts only when it comes first: it never makes a second press.
+    CtrlCTermAndHangUp,
+};
+
+// Registers the handler to run on the "ctrl-c" thread once per SIGINT (and
+// the other signals chosen), given the signal's number, for the rest of the
+// process. On failure nothing stays installed.
+std::expected<void, Error> set_handler(std::function<void(int)> handler, Signals signals = Signals::CtrlC);
 
 // Installs the interrupt handler on a new channel; its receiving end.
-std::expected<Receiver, Error> install_interrupt_handler();
+std::expected<Receiver, Error> install_interrupt_handler(Signals signals = Signals::CtrlC);
 
 enum class Poll : uint8_t { Nothing, Interrupted, Disconnected };
 
@@ -116,25 +127,5 @@ class WaitTimer {
 
 // Whole seconds as a duration, saturating at the largest one.
 std::chrono::nanoseconds saturating_seconds(uint64_t seconds);
-
-// A clock whose waits a Ctrl-C can cut short. It asks `cut` at every reading
-// and, in slices, while it sleeps; once the answer is yes, each reading lies
-// an hour past the one before and sleeps end at once, so every wait built on
-// it (a call waiting for its answer, a pause between attempts) ends at its
-// next look at the time, whatever its time-out.
-class CutShortClock final : public vorn2proto::Clock {
-  public:
-    CutShortClock(std::function<bool()> cut, vorn2proto::Clock& inner = vorn2proto::system_clock());
-
-    time_point now() override;
-    void sleep(std::chrono::nanoseconds duration) override;
-
-  private:
-    bool cut();
-
-    std::function<bool()> cut_;
-    vorn2proto::Clock& inner_;
-    std::chrono::nanoseconds leap_{0};
-};
 
 }  // namespace ostrel::interrupt

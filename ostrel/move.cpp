@@ -17,11 +17,11 @@ namespace ostrel::move {
 
 // ---- Ctrl-C ----
 
-Interrupts::Interrupts(std::string_view log_target, bool defer_first)
-    : log_target_(log_target), defer_first_(defer_first), clock_([this] { return abandoned(); }) {}
+Interrupts::Interrupts(std::string_view log_target, std::optional<std::string> winding_up)
+    : log_target_(log_target), winding_up_(std::move(winding_up)) {}
 
 Result<> Interrupts::install() {
-    watch(TRY(interrupt::install_interrupt_handler()));
+    watch(TRY(interrupt::install_interrupt_handler(interrupt::Signals::CtrlCTermAndHangUp)));
     return {};
 }
 
@@ -43,20 +43,23 @@ void Interrupts::poll() {
 }
 
 void Interrupts::press() {
-    const bool was_cut_short = cut_short();
-    ++presses_;
-    if (presses_ == 1) {
-        first_held_ = defer_first_ || moving_.has_value();
-        if (moving_)
-            (void)output::print_to_stderr(fmt::format(
-                "Ctrl-C: finishing the move of {} so that it is not left half-done; press Ctrl-C again to "
-                "abandon it\n",
-                *moving_));
-    }
-    // The call under way makes no further attempt, and later calls (a
-    // bridge's reboot) are sent once without waiting for their answer.
-    if (!was_cut_short && cut_short() && vorn_)
-        vorn_->network.default_cb_retries = std::min<uint8_t>(vorn_->network.default_cb_retries, 1);
+    if (++presses_ != 1) return;
+    first_held_ = winding_up_.has_value() || moving_.has_value();
+    if (moving_)
+        tell(fmt::format(
+            "Ctrl-C: finishing the move of {} so that it is not left half-done; press Ctrl-C again to "
+            "abandon it\n",
+            *moving_));
+    else if (winding_up_)
+        tell(*winding_up_);
+}
+
+// A terminal that is gone fails the write; the command goes on all the same.
+void Interrupts::tell(std::string_view text) {
+    if (bar_)
+        bar_->print_below(text);
+    else
+        (void)output::print_to_stderr(text);
 }
 
 bool Interrupts::interrupted() {
@@ -66,10 +69,8 @@ bool Interrupts::interrupted() {
 
 bool Interrupts::abandoned() {
     poll();
-    return cut_short();
+    return presses_ >= 2 || (presses_ == 1 && !first_held_);
 }
-
-bool Interrupts::cut_short() const { return presses_ >= 2 || (presses_ == 1 && !first_held_); }
 
 void Interrupts::begin_move(std::string target) { moving_ = std::move(target); }
 

@@ -8,7 +8,7 @@
 // word. Ctrl-C before a move's first write stops the command with nothing
 // written. Once the move has written, the first Ctrl-C is held until the move
 // ends, and the user is told so at once; a second one abandons the move,
-// which then says what it had written.
+// which then says what it had written. SIGTERM and SIGHUP count as Ctrl-C.
 #pragma once
 
 #include <cstdint>
@@ -20,38 +20,41 @@
 
 #include "ostrel/error.h"
 #include "ostrel/interrupt.h"
+#include "ostrel/progress.h"
 #include "ostrel/vorn.h"
 #include "ostrel/vorn_profile.h"
 
 namespace ostrel::move {
 
-// Ctrl-C for a command that moves nodes. The presses are taken off the
-// interrupt channel whenever the command looks at the clock or asks, so even
-// a call waiting for its answer sees them at once.
-class Interrupts {
+// Ctrl-C for a command that moves nodes. SIGTERM and SIGHUP (a terminal
+// closed, a session dropped) count as Ctrl-C too: neither may end a move
+// half-way, and a SIGHUP after another signal is no second press, while
+// Ctrl-\ (SIGQUIT) still ends the process at once. The
+// presses are taken off the interrupt channel whenever the command asks, and
+// as the stop of its connection this is what every wait and retry asks.
+class Interrupts final : public vorn2proto::Stop {
   public:
-    // With `defer_first` the command winds itself up in order after a first
-    // press (as `find` reboots its bridge), so only a second one cuts its
-    // waits short; without it, a first press outside a move cuts them at once.
-    Interrupts(std::string_view log_target, bool defer_first);
+    // A first press outside a move cuts the command's waits short at once,
+    // unless the command winds itself up in order after one (as `find`
+    // reboots its bridge): then the user is told `winding_up`, and only a
+    // second press cuts them short.
+    explicit Interrupts(std::string_view log_target, std::optional<std::string> winding_up = std::nullopt);
     Interrupts(const Interrupts&) = delete;
     Interrupts& operator=(const Interrupts&) = delete;
 
-    // Catches Ctrl-C from now on, for the rest of the process.
+    // Catches Ctrl-C, SIGTERM and SIGHUP from now on, for the rest of the process.
     Result<> install();
     // Takes the presses from this channel instead (tests).
     void watch(interrupt::Receiver receiver);
-
-    // The clock to build the connection on: an abandoned command's waits end
-    // at once.
-    vorn2proto::Clock& clock() { return clock_; }
-    // The connection whose calls make no further attempt once abandoned.
-    void attach(vorn::Vorn& vorn) { vorn_ = &vorn; }
+    // What the user is told goes on a line of its own below this bar.
+    void tell_below(progress::ProgressBar& bar) { bar_ = &bar; }
 
     // Whether Ctrl-C was pressed.
     bool interrupted();
     // Whether the command is to stop waiting and end now.
     bool abandoned();
+    // The connection's stop: the command is abandoned.
+    bool requested() override { return abandoned(); }
 
     // The result unchanged, or "Interrupted" once Ctrl-C was pressed: the
     // command stops before it changes anything.
@@ -69,13 +72,12 @@ class Interrupts {
   private:
     void poll();
     void press();
-    bool cut_short() const;
+    void tell(std::string_view text);
 
     std::string log_target_;
-    bool defer_first_;
+    std::optional<std::string> winding_up_;
     std::optional<interrupt::Receiver> receiver_;
-    interrupt::CutShortClock clock_;
-    vorn::Vorn* vorn_ = nullptr;
+    progress::ProgressBar* bar_ = nullptr;
     uint64_t presses_ = 0;
     bool first_held_ = false;
     std::optional<std::string> moving_;

@@ -625,13 +625,13 @@ Result<> topology(std::string_view target, const cli::ArgMatches& args) {
 // ---- move ----
 
 Result<> move(std::string_view target, const cli::ArgMatches& args) {
-    // Caught from the start, so that a Ctrl-C never ends the command unheard:
-    // before the first write it stops it, and after, it cannot leave the node
-    // half-moved without a word.
-    move::Interrupts interrupts(TARGET, false);
+    // Caught from the start, so that a Ctrl-C (or SIGTERM, or SIGHUP) never
+    // ends the command unheard: before the first write it stops it at once,
+    // even while connecting, and after, it cannot leave the node half-moved
+    // without a word.
+    move::Interrupts interrupts(TARGET);
     TRY(interrupts.install());
-    auto vorn = TRY(interrupts.unless_interrupted(vorn::get_vorn(args, interrupts.clock())));
-    interrupts.attach(vorn);
+    auto vorn = TRY(interrupts.unless_interrupted(vorn::get_vorn(args, interrupts)));
     const std::string name = TRY(util::arg_value(args, "dst_network"));
     auto db = TRY(vorn_profile::open_db(args.get_one("rc")));
     const auto destination =

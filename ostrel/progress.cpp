@@ -199,6 +199,13 @@ void ProgressBar::finish() {
     done_ = true;
 }
 
+void ProgressBar::print_below(std::string_view text) {
+    const bool drawn = target_.terminal && target_.fd >= 0 && !done_;
+    write_all(target_.fd >= 0 ? target_.fd : STDERR_FILENO,
+              drawn ? "\n" + std::string(text) : std::string(text));
+    draw();
+}
+
 void ProgressBar::draw() {
     if (!target_.terminal || done_) return;
     state_.elapsed = std::chrono::steady_clock::now() - started_;

@@ -62,6 +62,11 @@ public:
     void inc(uint64_t delta = 1);
     // Draws the bar complete and leaves it on the terminal.
     void finish();
+    // Writes a note for the user (with its line end) where the bar draws,
+    // standard error when it draws nowhere: on a drawn bar's terminal on a
+    // line of its own below the bar as last drawn, which is then drawn again
+    // beneath it. A note that cannot be written is dropped.
+    void print_below(std::string_view text);
 
     uint64_t position() const { return state_.pos; }
     uint64_t length() const { return state_.len; }

@@ -192,14 +192,16 @@ struct Reply {
 };
 
 // Reads until `complete` holds for what has come, a read fails or times out,
-// the reply grows too long or takes longer than REPLY_BUDGET.
+// the reply grows too long or takes longer than REPLY_BUDGET, or the stop is
+// requested.
 template <class Complete>
-Reply read_reply(ReadWrite& link, vorn2proto::Clock& clock, std::vector<uint8_t> bytes, Complete complete) {
+Reply read_reply(ReadWrite& link, vorn2proto::Clock& clock, vorn2proto::Stop* stop,
+                 std::vector<uint8_t> bytes, Complete complete) {
     const auto start = clock.now();
     unsigned idle_reads = 0;
     std::array<uint8_t, 256> buf{};
     while (!complete(bytes)) {
-        if (bytes.size() >= MAX_REPLY || clock.now() - start > REPLY_BUDGET)
+        if (bytes.size() >= MAX_REPLY || clock.now() - start > REPLY_BUDGET || (stop && stop->requested()))
             return {std::move(bytes), std::nullopt};
         const auto n = link.read(buf);
         // A read that timed out is a pause in a busy proxy's reply, not its
@@ -232,8 +234,8 @@ std::string connect_request(std::array<uint8_t, 3> address) {
 // The challenge reply's third line, without its header name. The bytes that
 // came after the reply's end are handed on in `carry`.
 std::expected<std::string, Error> read_challenge(ReadWrite& link, vorn2proto::Clock& clock,
-                                                 std::vector<uint8_t>& carry) {
-    Reply reply = read_reply(link, clock, {}, [](const auto& b) { return header_end(b).has_value(); });
+                                                 vorn2proto::Stop* stop, std::vector<uint8_t>& carry) {
+    Reply reply = read_reply(link, clock, stop, {}, [](const auto& b) { return header_end(b).has_value(); });
     if (const auto end = header_end(reply.bytes)) {
         carry.assign(reply.bytes.begin() + static_cast<std::ptrdiff_t>(*end), reply.bytes.end());
         reply.bytes.resize(*end);
@@ -251,9 +253,10 @@ std::expected<std::string, Error> read_challenge(ReadWrite& link, vorn2proto::Cl
 
 // Waits for the confirmation; gives the bytes that followed it.
 std::expected<std::vector<uint8_t>, Error> read_confirmation(ReadWrite& link, vorn2proto::Clock& clock,
+                                                             vorn2proto::Stop* stop,
                                                              std::vector<uint8_t> carry) {
     const auto success_at = [](std::span<const uint8_t> b) { return as_text(b).find(SUCCESS_LINE); };
-    Reply reply = read_reply(link, clock, std::move(carry), [&](const auto& b) {
+    Reply reply = read_reply(link, clock, stop, std::move(carry), [&](const auto& b) {
         const auto at = success_at(b);
         if (at == std::string_view::npos) return header_end(b).has_value();
         return header_end(b, at).has_value();
@@ -386,7 +389,8 @@ std::optional<std::string> random_cnonce() {
 
 std::expected<std::vector<uint8_t>, Error> handshake(ReadWrite& link, const vorn_profile::TcpLink& login,
                                                      std::array<uint8_t, 3> own_address,
-                                                     vorn2proto::Clock& clock, const CnonceSource& cnonce) {
+                                                     vorn2proto::Clock& clock, const CnonceSource& cnonce,
+                                                     vorn2proto::Stop* stop) {
     if (login.ssl)
         LOG_WARN(LOG_TARGET,
                  "The profile asks for ssl, which is not supported: the link to {}:{} is not encrypted",
@@ -395,7 +399,9 @@ std::expected<std::vector<uint8_t>, Error> handshake(ReadWrite& link, const vorn
         return std::unexpected(Error(Error::Kind::SendConnect, sent.error().message()));
 
     std::vector<uint8_t> carry;
-    const std::string line = TRY(read_challenge(link, clock, carry));
+    const std::string line = TRY(read_challenge(link, clock, stop, carry));
+    // A challenge cut short by the stop is not answered.
+    if (stop && stop->requested()) return std::unexpected(Error(Error::Kind::Io, "interrupted"));
     const auto challenge = parse_challenge(line);
     if (!challenge) return std::unexpected(Error(Error::Kind::ParseHeader, challenge.error().message()));
 
@@ -410,7 +416,7 @@ std::expected<std::vector<uint8_t>, Error> handshake(ReadWrite& link, const vorn
     if (auto sent = write_all(link, fmt::format("Authorization: {}\r\n", *credentials)); !sent)
         return std::unexpected(Error(Error::Kind::SendAuth, sent.error().message()));
 
-    return read_confirmation(link, clock, std::move(carry));
+    return read_confirmation(link, clock, stop, std::move(carry));
 }
 
 std::optional<size_t> PrefetchedLink::take_pending(std::span<uint8_t> buf) {

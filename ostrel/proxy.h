@@ -103,12 +103,14 @@ inline constexpr std::chrono::seconds REPLY_BUDGET{1};
 
 // Logs in through the proxy on `link`, whose reads wait at most their
 // time-out. On success gives the bytes that came after the proxy's
-// confirmation: they belong to the framed link.
+// confirmation: they belong to the framed link. Once the stop is requested,
+// waiting for a reply ends after the read under way.
 std::expected<std::vector<uint8_t>, Error> handshake(vorn2proto::serial::ReadWrite& link,
                                                      const vorn_profile::TcpLink& login,
                                                      std::array<uint8_t, 3> own_address,
                                                      vorn2proto::Clock& clock,
-                                                     const CnonceSource& cnonce = random_cnonce);
+                                                     const CnonceSource& cnonce = random_cnonce,
+                                                     vorn2proto::Stop* stop = nullptr);
 
 // A byte link that first gives back bytes already received (those that came
 // with the proxy's confirmation), then reads from the link it wraps.

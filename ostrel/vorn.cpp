@@ -259,6 +259,11 @@ std::string Vorn::debug_conn() const {
                        slog::debug_quoted(conn.name()), conn.seq(), slog::redacted, slog::redacted, conn.expect_ack());
 }
 
+void Vorn::set_stop(vorn2proto::Stop* stop) {
+    stop_ = stop;
+    conn.set_stop(stop);
+}
+
 v2::RpcDirectedMulticastPacket Vorn::directed_multicast(uint16_t group, uint8_t ttl, uint8_t delay,
                                                        std::vector<Address> targets, Args args) {
     v2::RpcDirectedMulticastPacket packet{};
@@ -380,6 +385,7 @@ VornResult<> Vorn::send_route_request(const Address& destination) {
 
 VornResult<> Vorn::discover_route(const Address& destination) {
     for (int pass = 0; pass < ROUTE_PASSES; ++pass) {
+        if (pass > 0 && stopped()) break;
         TRY(send_route_request(destination));
         auto start = clock_->now();
         do {
@@ -400,7 +406,7 @@ VornResult<> Vorn::discover_route(const Address& destination) {
                     }
                 }
             }
-        } while (clock_->now() - start <= ROUTE_PASS_WAIT);
+        } while (!stopped() && clock_->now() - start <= ROUTE_PASS_WAIT);
     }
     return std::unexpected(Error::no_route(destination));
 }
@@ -432,7 +438,8 @@ VornResult<std::optional<Args>> Vorn::call_ucast_rpc(const Address& destination,
     }
     auto secret = guard_secret(args);
 
-    for (uint8_t attempt = 0; attempt < tries; ++attempt) {
+    // Once stopped, the attempt under way is the last, whatever the count.
+    for (uint8_t attempt = 0; attempt < tries && !(attempt > 0 && stopped()); ++attempt) {
         auto start = clock_->now();
         TRY(ucast_rpc(destination, args));
         do {
@@ -444,7 +451,7 @@ VornResult<std::optional<Args>> Vorn::call_ucast_rpc(const Address& destination,
                 if (matches(rpc, destination, *expected, check_code, code))
                     return std::optional<Args>(std::move(rpc.args));
             }
-        } while (clock_->now() - start <= timeout);
+        } while (!stopped() && clock_->now() - start <= timeout);
     }
     return std::optional<Args>{};
 }
@@ -472,7 +479,8 @@ VornResult<std::optional<Rpc>> Vorn::call_rpc_dwim(std::string_view target, Args
     LOG_DEBUG(TARGET, "CALL_ARGS: {}", debug_args(args));
 
     auto timeout = std::chrono::seconds(network.default_cb_timeout);
-    for (uint8_t attempt = 0; attempt < network.default_cb_retries; ++attempt) {
+    for (uint8_t attempt = 0; attempt < network.default_cb_retries && !(attempt > 0 && stopped());
+         ++attempt) {
         auto start = clock_->now();
         if (node) {
             TRY(tx(v2::Packet(directed_multicast(network.default_group, network.default_ttl,
@@ -495,7 +503,7 @@ VornResult<std::optional<Rpc>> Vorn::call_rpc_dwim(std::string_view target, Args
                 LOG_TRACE(TARGET, "{}, {}, {}", debug_address(rpc.origin), debug_args(rpc.args), debug());
                 if (matches(rpc, node, *expected, check_code, code)) return std::optional<Rpc>(std::move(rpc));
             }
-        } while (clock_->now() - start <= timeout);
+        } while (!stopped() && clock_->now() - start <= timeout);
     }
     return std::optional<Rpc>{};
 }
@@ -567,23 +575,25 @@ Result<OpenedLink> open_serial(const vorn_profile::SerialLink& serial) {
 }
 
 Result<OpenedLink> open_tcp(const vorn_profile::TcpLink& tcp, const vorn_profile::Profile& profile,
-                            vorn2proto::Clock& clock) {
+                            vorn2proto::Clock& clock, vorn2proto::Stop* stop) {
     // The proxy login warns once when the profile asks for ssl, which is not supported.
-    auto socket = vorn2proto::serial::TcpLink::connect(tcp.host, tcp.port, clock);
+    auto socket = vorn2proto::serial::TcpLink::connect(tcp.host, tcp.port, clock,
+                                                       vorn2proto::serial::TcpLink::DEFAULT_TIMEOUT, stop);
     if (!socket) return std::unexpected(Error::io(std::move(socket).error()));
     const Address own = own_address(profile);
-    auto pending = TRY(proxy::handshake(**socket, tcp, own, clock));
+    auto pending = TRY(proxy::handshake(**socket, tcp, own, clock, proxy::random_cnonce, stop));
     return OpenedLink{std::make_unique<proxy::PrefetchedLink>(std::move(*socket), std::move(pending)),
                       tcp.username, false, own};
 }
 
-Result<OpenedLink> open_link(const vorn_profile::Profile& profile, vorn2proto::Clock& clock) {
+Result<OpenedLink> open_link(const vorn_profile::Profile& profile, vorn2proto::Clock& clock,
+                             vorn2proto::Stop* stop) {
     return std::visit(
         [&](const auto& link) -> Result<OpenedLink> {
             using L = std::decay_t<decltype(link)>;
             if constexpr (std::is_same_v<L, vorn_profile::SerialLink>) return open_serial(link);
             else
-                return open_tcp(link, profile, clock);
+                return open_tcp(link, profile, clock, stop);
         },
         profile.link);
 }
@@ -595,11 +605,7 @@ Result<std::optional<vorn2proto::aes_crypto::VornAesCrypto>> make_key(const vorn
     return std::optional(std::move(*key));
 }
 
-}  // namespace
-
-Result<Vorn> get_vorn(const cli::ArgMatches& args) { return get_vorn(args, vorn2proto::system_clock()); }
-
-Result<Vorn> get_vorn(const cli::ArgMatches& args, vorn2proto::Clock& clock) {
+Result<Vorn> build_vorn(const cli::ArgMatches& args, vorn2proto::Clock& clock, vorn2proto::Stop* stop) {
     auto db = TRY(vorn_profile::open_db(args.get_one("rc")));
     auto profile_name = TRY(util::arg_value(args, "profile"));
     auto profile = TRY(vorn_profile::read_profile(db, profile_name));
@@ -607,7 +613,9 @@ Result<Vorn> get_vorn(const cli::ArgMatches& args, vorn2proto::Clock& clock) {
     auto network = TRY(vorn_profile::read_network(db, network_name == PROFILE_NETWORK
                                                           ? std::string_view(profile.network)
                                                           : network_name));
-    auto opened = open_link(profile, clock);
+    auto opened = open_link(profile, clock, stop);
+    // A set-up that the user stopped has not failed: there is nothing to report but that.
+    if (!opened && stop && stop->requested()) return std::unexpected(ostrel::Error("Interrupted"));
     auto key = opened ? make_key(network) : Result<std::optional<vorn2proto::aes_crypto::VornAesCrypto>>();
     if (!opened || !key) {
         // The link, if it was opened, is dropped (and closed) with `opened`.
@@ -619,7 +627,23 @@ Result<Vorn> get_vorn(const cli::ArgMatches& args, vorn2proto::Clock& clock) {
     const Address address = opened->own ? *opened->own : own_address(profile);
     vorn2proto::serial::PacketSerialLink conn(std::move(opened->link), std::move(opened->name), opened->expect_ack,
                                               clock);
-    return Vorn(std::move(profile), std::move(network), address, std::move(conn), std::move(*key), clock);
+    Vorn vorn(std::move(profile), std::move(network), address, std::move(conn), std::move(*key), clock);
+    vorn.set_stop(stop);
+    return vorn;
+}
+
+}  // namespace
+
+Result<Vorn> get_vorn(const cli::ArgMatches& args) {
+    return build_vorn(args, vorn2proto::system_clock(), nullptr);
+}
+
+Result<Vorn> get_vorn(const cli::ArgMatches& args, vorn2proto::Clock& clock) {
+    return build_vorn(args, clock, nullptr);
+}
+
+Result<Vorn> get_vorn(const cli::ArgMatches& args, vorn2proto::Stop& stop) {
+    return build_vorn(args, vorn2proto::system_clock(), &stop);
 }
 
 }  // namespace ostrel::vorn

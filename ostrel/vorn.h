@@ -198,6 +198,11 @@ public:
 
     vorn2proto::Clock& clock() const { return *clock_; }
 
+    // The stop that the calls, route discovery and the link ask: once it is
+    // requested, the attempt under way is the last and nothing waits on for
+    // an answer. None: never stopped.
+    void set_stop(vorn2proto::Stop* stop);
+
     // Debug text for log records; shows no password and no key.
     std::string debug() const;
 
@@ -214,7 +219,11 @@ private:
     std::optional<vorn2proto::log::SensitiveScope> guard_secret(const Args& args);
     std::string debug_conn() const;
 
+    // Whether the command has been told to stop.
+    bool stopped() const { return stop_ && stop_->requested(); }
+
     vorn2proto::Clock* clock_;
+    vorn2proto::Stop* stop_ = nullptr;
     bool handled_secret_ = false;  // a key has passed through the link's buffers
 };
 
@@ -222,6 +231,10 @@ private:
 // `profile`, `network`): database, profile, network, link, key, counters.
 Result<Vorn> get_vorn(const cli::ArgMatches& args);
 Result<Vorn> get_vorn(const cli::ArgMatches& args, vorn2proto::Clock& clock);
+// The same for a command that may be told to stop: the set-up's waits (the
+// name lookup, the TCP connection, the proxy login) end at once when it is,
+// with "Interrupted", and the connection asks it from then on.
+Result<Vorn> get_vorn(const cli::ArgMatches& args, vorn2proto::Stop& stop);
 
 // "bridge" in any case: the bridge node rather than a node address.
 bool is_bridge(std::string_view target);

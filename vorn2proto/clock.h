@@ -1,5 +1,6 @@
 // The monotonic clock and sleeper behind every wait, so that tests can put a
-// scripted clock in its place and never sleep for real.
+// scripted clock in its place and never sleep for real; and the stop that a
+// command's waits and retries ask about once the user gives up on it.
 #pragma once
 
 #include <chrono>
@@ -27,5 +28,20 @@ public:
 private:
     time_point now_{};
 };
+
+// Whether the command has been told to stop: every wait that a stop must cut
+// short and every loop that would make a further attempt asks it. Once it
+// says yes, the attempt under way is still made whole, but nothing waits on
+// and nothing is tried again. Reading a clock never stops anything.
+class Stop {
+  public:
+    virtual ~Stop() = default;
+    virtual bool requested() = 0;
+};
+
+// Sleeps for the duration unless the stop, asked before, in slices during and
+// at the end of the sleep, is requested; false once it is. No stop: a plain
+// sleep.
+bool sleep_unless_stopped(Clock& clock, Stop* stop, std::chrono::nanoseconds duration);
 
 }  // namespace vorn2proto

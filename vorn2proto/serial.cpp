@@ -19,7 +19,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <utility>
 
 #include "vorn2proto/log.h"
 #include "vorn2proto/packet_serial.h"
@@ -34,7 +39,8 @@ constexpr std::chrono::milliseconds FIRST_PAUSE{5};
 constexpr std::chrono::milliseconds MAX_PAUSE{50};
 
 std::string_view io_kind_name(IoError::Kind kind) {
-    static constexpr std::string_view names[] = {"WouldBlock", "TimedOut", "UnexpectedEof", "WriteZero", "Other"};
+    static constexpr std::string_view names[] = {"WouldBlock", "TimedOut", "UnexpectedEof",
+                                                 "WriteZero",  "Other",    "Interrupted"};
     return names[static_cast<size_t>(kind)];
 }
 
@@ -138,6 +144,113 @@ auto retry_eintr(F f) {
     while ((r = f()) < 0 && errno == EINTR) {
     }
     return r;
+}
+
+// How long a wait of the connection set-up goes on before it asks the stop
+// again.
+constexpr std::chrono::milliseconds STOP_SLICE{20};
+
+IoError interrupted() { return IoError::custom(IoError::Kind::Interrupted, "interrupted"); }
+
+using AddressList = std::unique_ptr<addrinfo, decltype(&::freeaddrinfo)>;
+
+std::expected<AddressList, IoError> lookup_result(int rc, addrinfo* found, int error) {
+    AddressList addresses(found, ::freeaddrinfo);
+    if (rc == 0) return addresses;
+    if (rc == EAI_SYSTEM) return std::unexpected(IoError::from_errno(error));
+    if (rc == EAI_NONAME || rc == EAI_NODATA)
+        return std::unexpected(IoError::custom(IoError::Kind::Other, "could not resolve to any addresses"));
+    return std::unexpected(IoError::custom(IoError::Kind::Other, ::gai_strerror(rc)));
+}
+
+int lookup(const std::string& name, const std::string& service, int flags, addrinfo** found) {
+    addrinfo hints{};
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_NUMERICSERV | flags;
+    return ::getaddrinfo(name.c_str(), service.c_str(), &hints, found);
+}
+
+// A name lookup that its caller may stop waiting for. The resolver cannot be
+// asked to give up, and a name server that does not answer holds it for as
+// long as its time-outs add up to, so it runs on a thread of its own, which
+// frees the result when nobody waits for it any more.
+struct PendingLookup {
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    int rc = 0;
+    int error = 0;
+    addrinfo* found = nullptr;
+
+    ~PendingLookup() {
+        if (found) ::freeaddrinfo(found);
+    }
+};
+
+std::expected<AddressList, IoError> resolve_unless_stopped(const std::string& name,
+                                                           const std::string& service, Stop& stop) {
+    auto pending = std::make_shared<PendingLookup>();
+    try {
+        std::thread([pending, name, service] {
+            addrinfo* found = nullptr;
+            const int rc = lookup(name, service, 0, &found);
+            const int error = errno;
+            const std::lock_guard lock(pending->mutex);
+            pending->rc = rc;
+            pending->error = error;
+            pending->found = found;
+            pending->done = true;
+            pending->finished.notify_all();
+        }).detach();
+    } catch (const std::system_error& e) {
+        return std::unexpected(IoError::from_errno(e.code().value()));
+    }
+    std::unique_lock lock(pending->mutex);
+    while (!pending->finished.wait_for(lock, STOP_SLICE, [&] { return pending->done; })) {
+        lock.unlock();
+        const bool stopped = stop.requested();
+        lock.lock();
+        if (stopped && !pending->done) return std::unexpected(interrupted());
+    }
+    return lookup_result(pending->rc, std::exchange(pending->found, nullptr), pending->error);
+}
+
+std::expected<AddressList, IoError> resolve(const std::string& name, const std::string& service, Stop* stop) {
+    addrinfo* found = nullptr;
+    // A literal address needs no resolver, and so no wait.
+    int rc = lookup(name, service, AI_NUMERICHOST, &found);
+    if (rc == EAI_NONAME && stop) return resolve_unless_stopped(name, service, *stop);
+    if (rc == EAI_NONAME) rc = lookup(name, service, 0, &found);
+    return lookup_result(rc, found, errno);
+}
+
+// Connects the socket, asking the stop while the attempt is under way: a
+// blocking connect cannot be asked, and a peer whose queue of connections
+// waiting to be accepted is full holds it for minutes. As long as nothing
+// stops it, it waits as long as the system lets a connection attempt take.
+std::expected<void, IoError> connect_socket(int fd, const addrinfo& address, Stop* stop) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) < 0)
+        return std::unexpected(IoError::from_errno(errno));
+    if (::connect(fd, address.ai_addr, address.ai_addrlen) < 0) {
+        // Interrupted, the attempt goes on all the same.
+        if (errno != EINPROGRESS && errno != EINTR) return std::unexpected(IoError::from_errno(errno));
+        for (;;) {
+            if (stop && stop->requested()) return std::unexpected(interrupted());
+            pollfd p{fd, POLLOUT, 0};
+            const int n = ::poll(&p, 1, static_cast<int>(STOP_SLICE.count()));
+            if (n > 0) break;
+            if (n < 0 && errno != EINTR) return std::unexpected(IoError::from_errno(errno));
+        }
+        int error = 0;
+        socklen_t size = sizeof error;
+        if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) < 0)
+            return std::unexpected(IoError::from_errno(errno));
+        if (error != 0) return std::unexpected(IoError::from_errno(error));
+    }
+    // The link's reads and writes wait for their time-outs.
+    if (::fcntl(fd, F_SETFL, flags) < 0) return std::unexpected(IoError::from_errno(errno));
+    return {};
 }
 
 // Slaves of the Unix 98 pseudo-terminals, and of the legacy BSD ones.
@@ -397,22 +510,13 @@ std::expected<void, PortError> SerialPortLink::discard_buffers() {
 
 // ---- TCP ----
 
-std::expected<std::unique_ptr<TcpLink>, IoError> TcpLink::connect(std::string_view host, uint16_t port, Clock& clock,
-                                                                   std::chrono::milliseconds timeout) {
+std::expected<std::unique_ptr<TcpLink>, IoError> TcpLink::connect(std::string_view host, uint16_t port,
+                                                                  Clock& clock,
+                                                                  std::chrono::milliseconds timeout,
+                                                                  Stop* stop) {
     std::string name(host);
     if (name.size() >= 2 && name.front() == '[' && name.back() == ']') name = name.substr(1, name.size() - 2);
-    addrinfo hints{};
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_flags = AI_NUMERICSERV;
-    addrinfo* found = nullptr;
-    const std::string service = std::to_string(port);
-    if (const int rc = ::getaddrinfo(name.c_str(), service.c_str(), &hints, &found); rc != 0) {
-        if (rc == EAI_SYSTEM) return std::unexpected(IoError::from_errno(errno));
-        if (rc == EAI_NONAME || rc == EAI_NODATA)
-            return std::unexpected(IoError::custom(IoError::Kind::Other, "could not resolve to any addresses"));
-        return std::unexpected(IoError::custom(IoError::Kind::Other, ::gai_strerror(rc)));
-    }
-    std::unique_ptr<addrinfo, decltype(&::freeaddrinfo)> addrs(found, ::freeaddrinfo);
+    const AddressList addrs = TRY(resolve(name, std::to_string(port), stop));
 
     std::optional<IoError> last_error;
     for (const addrinfo* a = addrs.get(); a; a = a->ai_next) {
@@ -422,8 +526,10 @@ std::expected<std::unique_ptr<TcpLink>, IoError> TcpLink::connect(std::string_vi
             continue;
         }
         auto link = std::make_unique<TcpLink>(fd, clock, timeout);
-        if (retry_eintr([&] { return ::connect(fd, a->ai_addr, a->ai_addrlen); }) < 0) {
-            last_error = IoError::from_errno(errno);
+        if (auto connected = connect_socket(fd, *a, stop); !connected) {
+            if (connected.error().kind() == IoError::Kind::Interrupted)
+                return std::unexpected(connected.error());
+            last_error = connected.error();
             continue;
         }
         const int one = 1;
@@ -596,9 +702,10 @@ std::expected<void, Error> PacketSerialLink::psp_tx(std::span<const uint8_t> dat
                 return {};
             }
         }
-        clock_.sleep(pause);
+        // Once the command is told to stop, the attempt under way is the last.
+        const bool go_on = sleep_unless_stopped(clock_, stop_, pause);
         pause = std::min(2 * pause, MAX_PAUSE);
-        if (attempt >= TX_ATTEMPTS) return std::unexpected(Error(Error::TxFailed{}));
+        if (!go_on || attempt >= TX_ATTEMPTS) return std::unexpected(Error(Error::TxFailed{}));
     }
 }
 

@@ -31,6 +31,7 @@ public:
         UnexpectedEof,  // the peer closed the connection
         WriteZero,      // a write that could not go on
         Other,
+        Interrupted,    // the command was told to stop before the operation ended
     };
 
     // From a system error number (EAGAIN and ETIMEDOUT give the time-out kinds).
@@ -185,9 +186,12 @@ public:
     // Connects to host and port (a literal IPv4 address, an IPv6 address with
     // or without brackets, or a name whose addresses are tried in the
     // resolver's order) and sets no-delay and the send and receive time-outs.
-    static std::expected<std::unique_ptr<TcpLink>, IoError> connect(std::string_view host, uint16_t port,
-                                                                     Clock& clock = system_clock(),
-                                                                     std::chrono::milliseconds timeout = DEFAULT_TIMEOUT);
+    // The name lookup and each connection attempt wait as long as the system
+    // lets them, unless the stop is requested: then they end at once with
+    // the error of kind Interrupted.
+    static std::expected<std::unique_ptr<TcpLink>, IoError> connect(
+        std::string_view host, uint16_t port, Clock& clock = system_clock(),
+        std::chrono::milliseconds timeout = DEFAULT_TIMEOUT, Stop* stop = nullptr);
     // Takes over a connected socket whose receive time-out is `read_timeout`.
     explicit TcpLink(int fd, Clock& clock = system_clock(), std::chrono::milliseconds read_timeout = DEFAULT_TIMEOUT)
         : fd_(fd), clock_(clock), read_timeout_(read_timeout) {}
@@ -228,8 +232,12 @@ public:
 
     // Sends the data as one frame with the next sequence number; with
     // expect_ack, repeats it until the bridge acknowledges it (TxFailed after
-    // 20 attempts). Frames that arrive meanwhile are dropped.
+    // 20 attempts, or after the attempt under way once the stop is
+    // requested). Frames that arrive meanwhile are dropped.
     std::expected<void, Error> psp_tx(std::span<const uint8_t> data);
+
+    // The stop that psp_tx asks between its attempts; none: never stopped.
+    void set_stop(Stop* stop) { stop_ = stop; }
 
     // One read, then the first complete frame in the receive buffer, if any:
     // acknowledged unless it is a broadcast or multicast kind, deciphered with
@@ -272,6 +280,7 @@ private:
   bool expect_ack_;
   std::unique_ptr<ReadWrite> ser_;
   Clock& clock_;
+  Stop* stop_ = nullptr;
 };
 
 }  // namespace vorn2proto::serial

@@ -25,13 +25,7 @@ class Child {
   public:
     Child(const std::string& program, const std::vector<std::string>& args,
           const std::vector<std::string>& env) {
-        ProcessOptions o;
-        o.env = env;
-        std::vector<std::string> argv_texts{program};
-        argv_texts.insert(argv_texts.end(), args.begin(), args.end());
-        auto env_texts = detail::child_environment(o);
-        auto argv = detail::pointers(argv_texts);
-        auto envp = detail::pointers(env_texts);
+        const detail::ExecVectors exec(program, ProcessOptions{.args = args, .env = env});
 
         int in[2], out[2], err[2];
         detail::check(
@@ -39,7 +33,7 @@ class Child {
             "pipe");
         pid_ = ::fork();
         detail::check(pid_ >= 0, "fork");
-        if (pid_ == 0) detail::exec_child(in[0], out[1], err[1], {}, argv.data(), envp.data());
+        if (pid_ == 0) detail::exec_child(in[0], out[1], err[1], {}, exec.argv(), exec.envp());
         for (int fd : {in[0], in[1], out[1], err[1]}) ::close(fd);
         out_fd_ = out[0];
         err_fd_ = err[0];

@@ -1,10 +1,14 @@
 // Moves that survive Ctrl-C, run as the built binary against the simulated
 // mesh with real signals and real timings: `node T move` and `find --move`
-// interrupted before a move writes, during it, and twice during it; `find`
-// interrupted while it listens. Also the record of the moves done when the
+// interrupted before a move writes, during it, and twice during it, by
+// Ctrl-C, SIGTERM, SIGHUP or a terminal that closes; `find` interrupted while
+// it listens; `node move` interrupted while it connects. Also where the
+// notice stands on a terminal, and the record of the moves done when the
 // result cannot be written.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <chrono>
@@ -17,6 +21,8 @@
 #include "e2e/child.h"
 #include "e2e/harness.h"
 #include "e2e/mesh_helpers.h"
+#include "e2e/terminal.h"
+#include "sim/listener.h"
 
 namespace {
 
@@ -60,6 +66,7 @@ struct Case {
     std::string err;
     std::vector<std::string> calls_to_a;  // empty: not checked
     bool a_moved;
+    std::vector<int> signals = {};  // in place of the presses of Ctrl-C
 };
 
 // Whether the call has reached 0a1b2c, once it has or after 60 s.
@@ -82,19 +89,20 @@ bool untouched(e2e::SimHarness& h, const Address& node) {
 // Runs the case: the signals are sent once the call has reached the node,
 // each after the tool has taken up the one before.
 void run_case(const Case& c) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(fmt::format("{}; signals {}", c.name, fmt::join(c.signals, ", ")));
     auto options = quick();
     c.setup(options);
     e2e::SimHarness h(options);
     plant_network(h, destination());
     auto child = e2e::spawn_ostrel(h, c.args);
     ASSERT_TRUE(reached(h, c.when)) << child->err();
-    child->signal(SIGINT);
-    if (c.presses == 2) {
+    const auto signals = c.signals.empty() ? std::vector<int>(std::size_t(c.presses), SIGINT) : c.signals;
+    child->signal(signals[0]);
+    if (signals.size() == 2) {
         ASSERT_TRUE(child->wait_for([](const auto&, const std::string& err) { return err.find("Ctrl-C:") != err.npos; },
                                     20s))
             << child->err();
-        child->signal(SIGINT);
+        child->signal(signals[1]);
     }
     const auto last = std::chrono::steady_clock::now();
     const auto r = child->finish();
@@ -200,6 +208,203 @@ TEST(MoveInterrupt, FindMovesNoFurtherNodeAfterACtrlCAndNamesTheNodesHeard) {
          false},
     };
     for (const auto& c : cases) run_case(c);
+}
+
+// SIGTERM and SIGHUP (a terminal closed, a session dropped) are taken as
+// Ctrl-C: the first signal lets the move under way finish, a second Ctrl-C
+// or SIGTERM abandons it, a second SIGHUP does not.
+TEST(MoveInterrupt, SigtermAndSighupAreTakenAsCtrlC) {
+    const std::vector<std::string> node_move = {"node", "0a1b2c", "move", "dest"};
+    const std::string partial =
+        TOLD_A +
+        "Error: Partial move of 0a1b2c!  Written before the interruption: channel 9, network ID 0xbeef.\n\n"
+        "Caused by:\n    Interrupted\n";
+    const std::vector<std::string> partial_calls = {"vmStat 10", "save 4", "read 4", "save 3"};
+    std::vector<Case> cases;
+    for (const int one : {SIGTERM, SIGHUP})
+        cases.push_back({"one signal at the third write",
+                         node_move,
+                         LATE,
+                         "save 51",
+                         1,
+                         0,
+                         MOVED + "\n",
+                         TOLD_A,
+                         with_probe(MOVE_CALLS),
+                         true,
+                         {one}});
+    for (const auto& two : {std::vector{SIGINT, SIGTERM}, std::vector{SIGHUP, SIGINT}})
+        cases.push_back({"two signals", node_move, silent_after(3), "save 3", 2, 1, "", partial,
+                         partial_calls, false, two});
+    // Nobody chooses to hang up: after another signal a hang-up (the terminal
+    // closing after a Ctrl-C, or a second SIGHUP from the shell) abandons nothing.
+    for (const auto& two : {std::vector{SIGINT, SIGHUP}, std::vector{SIGHUP, SIGHUP}})
+        cases.push_back({"a hang-up after a signal", node_move, LATE, "save 51", 2, 0, MOVED + "\n", TOLD_A,
+                         with_probe(MOVE_CALLS), true, two});
+    cases.push_back(
+        {"find: one signal during a move",
+         {"find", "--move", "dest", "0a1b2c,0a1b2d"},
+         LATE,
+         "save 51",
+         1,
+         1,
+         "",
+         TOLD_A + "Error: Interrupted\n\nCaused by:\n    0: " + MOVED_A + "\n    1: " + HEARD_B + "\n",
+         MOVE_CALLS,
+         true,
+         {SIGTERM}});
+    for (const auto& c : cases) run_case(c);
+}
+
+// The terminal closes in the middle of a move: the kernel sends SIGHUP, and
+// every write to the terminal fails from then on (the log, the progress bar,
+// the notice). The move is finished all the same and find reboots its
+// bridge; only the result goes with the terminal, and the command ends with
+// status 1 instead of dying by the signal. So too when the user pressed
+// Ctrl-C first and then closed the window: the hang-up is no second press.
+TEST(MoveInterrupt, AClosedTerminalNeverStrandsANode) {
+    const std::vector<std::string> node_move = {"node", "0a1b2c", "move", "dest"};
+    const std::vector<std::string> find_move = {"find", "--move", "dest", "0a1b2c,0a1b2d"};
+    const std::pair<std::vector<std::string>, bool> runs[] = {
+        {node_move, false}, {find_move, false}, {node_move, true}, {find_move, true}};
+    for (const auto& [args, ctrl_c_first] : runs) {
+        SCOPED_TRACE(fmt::format("{}{}", args[0], ctrl_c_first ? ", Ctrl-C first" : ""));
+        auto options = quick();
+        LATE(options);
+        e2e::SimHarness h(options);
+        plant_network(h, destination());
+        auto child = e2e::spawn_on_terminal(h, args);
+        const auto third_write = [&](const std::string&) {
+            const auto calls = calls_to(h, NODE_A);
+            return std::ranges::find(calls, "save 51") != calls.end();
+        };
+        ASSERT_TRUE(child->read_until(third_write, 60s)) << child->shown();
+        if (ctrl_c_first) {
+            ::kill(child->pid(), SIGINT);
+            const auto told = [](const std::string& shown) {
+                return shown.find("Ctrl-C: finishing") != shown.npos;
+            };
+            ASSERT_TRUE(child->read_until(told, 20s)) << child->shown();
+        }
+        child->close_terminal();
+        const auto r = child->finish();
+        EXPECT_EQ(r.signal, 0);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(calls_to(h, NODE_A), args[0] == "node" ? with_probe(MOVE_CALLS) : MOVE_CALLS);
+        const auto a = after_reboot(h, NODE_A);
+        EXPECT_EQ(a.reboots, 1u);
+        EXPECT_EQ(a.channel, 9);
+        EXPECT_EQ(a.net_id, 0xBEEF);
+        EXPECT_EQ(a.nv.at(51), vornsim::Value::str(DEST_KEY));
+        if (args[0] == "find") {
+            EXPECT_EQ(calls_to(h, BRIDGE).back(), "reboot 3000");
+            EXPECT_EQ(after_reboot(h, BRIDGE).net_id, HOME_NET_ID);
+            EXPECT_TRUE(untouched(h, NODE_B));
+        }
+    }
+}
+
+// On a terminal the notice starts on a line of its own below the progress
+// bar. A first Ctrl-C in find outside a move says at once that the search
+// stops and the bridge is rebooted, on a terminal or not.
+TEST(MoveInterrupt, TheNoticeStandsOnALineOfItsOwnBelowTheBar) {
+    const std::string stopping =
+        "Ctrl-C: stopping the search and rebooting the bridge; press Ctrl-C again to end at once\n";
+    // Both nodes have answered the pings on channel 4, and its window has seconds to run.
+    const auto listening = [](e2e::SimHarness& h) {
+        if (of_kind(h.sim().received_packets(), Kind::RpcDirectedMulticast).size() < 2) return false;
+        std::this_thread::sleep_for(500ms);
+        return true;
+    };
+    const auto moving = [](e2e::SimHarness& h) {
+        const auto calls = calls_to(h, NODE_A);
+        return std::ranges::find(calls, "save 4") != calls.end();
+    };
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        std::function<bool(e2e::SimHarness&)> when;
+        std::string notice;
+    } cases[] = {
+        {"during a move", {"find", "--move", "dest", "0a1b2c,0a1b2d"}, moving, TOLD_A},
+        {"while a channel is heard", {"find"}, listening, stopping},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto options = quick();
+        LATE(options);
+        e2e::SimHarness h(options);
+        plant_network(h, destination());
+        auto child = e2e::spawn_on_terminal(h, c.args);
+        ASSERT_TRUE(child->read_until([&](const std::string&) { return c.when(h); }, 60s)) << child->shown();
+        ::kill(child->pid(), SIGINT);
+        const auto r = child->finish();
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find("Pinging on channel 4...\n" + c.notice), std::string::npos) << r.err;
+    }
+    // Off a terminal only the line is new.
+    e2e::SimHarness h(quick());
+    auto child = e2e::spawn_ostrel(h, {"find"});
+    ASSERT_TRUE(h.sim().wait_for(
+        [](const auto& packets) { return of_kind(packets, Kind::RpcDirectedMulticast).size() >= 2; }, 20s));
+    std::this_thread::sleep_for(500ms);
+    child->signal(SIGINT);
+    const auto r = child->finish();
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, stopping +
+                         "Error: Interrupted\n\nCaused by:\n"
+                         "    0: Already found: 0a1b2c on channel 4, network ID 0x1c2c\n"
+                         "    1: Already found: 0a1b2d on channel 4, network ID 0x1c2c\n");
+}
+
+// Nothing is written while node move connects, so a Ctrl-C there ends it at
+// once with "Interrupted", whichever wait it lands in: a connection attempt
+// that a proxy with a full queue leaves unanswered (minutes), or a proxy
+// login that gets no reply.
+TEST(MoveInterrupt, ACtrlCWhileNodeMoveConnectsEndsItAtOnce) {
+    vornsim::FullListener full;
+    ASSERT_TRUE(full.full);
+    vornsim::Listener mute;
+    const struct {
+        const char* name;
+        std::uint16_t port;
+        bool login;  // the proxy takes the connection and reads the request
+    } cases[] = {
+        {"connecting", full.listener.port, false},
+        {"logging in", mute.port, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        e2e::SimHarness h(quick());
+        auto profile = ostrel::vorn_profile::Profile::new_tcp("default");
+        auto& tcp = std::get<ostrel::vorn_profile::TcpLink>(profile.link);
+        tcp.host = "127.0.0.1";
+        tcp.port = c.port;
+        plant_network(h, destination());
+        h.plant(profile, h.network_for_sim());
+        auto child = e2e::spawn_ostrel(h, {"node", "0a1b2c", "move", "dest"});
+        int peer = -1;
+        if (c.login) {
+            pollfd listening{mute.fd, POLLIN, 0};
+            ASSERT_EQ(::poll(&listening, 1, 20000), 1) << child->err();
+            peer = ::accept(mute.fd, nullptr, nullptr);
+            pollfd request{peer, POLLIN, 0};
+            ASSERT_EQ(::poll(&request, 1, 20000), 1);  // the tool has sent its request and waits for the challenge
+        } else {
+            const auto deadline = std::chrono::steady_clock::now() + 20s;
+            while (!e2e::catches(child->pid(), SIGINT) && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(10ms);
+            std::this_thread::sleep_for(1s);  // well into the connection attempt
+        }
+        const auto pressed = std::chrono::steady_clock::now();
+        child->signal(SIGINT);
+        const auto r = child->finish();
+        EXPECT_LT(std::chrono::steady_clock::now() - pressed, 5s);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "Error: Interrupted\n");
+        if (peer >= 0) ::close(peer);
+    }
 }
 
 TEST(MoveInterrupt, FindListeningOnAChannelMovesNothingAfterACtrlC) {

@@ -85,15 +85,34 @@ inline void check(bool ok, const char* what) {
     ::_exit(127);
 }
 
+// The argument and environment vectors to exec a program with, and the texts
+// they point into.
+class ExecVectors {
+  public:
+    ExecVectors(const std::string& program, const ProcessOptions& o)
+        : argv_texts_(1, program), env_texts_(child_environment(o)) {
+        argv_texts_.insert(argv_texts_.end(), o.args.begin(), o.args.end());
+        argv_ = pointers(argv_texts_);
+        envp_ = pointers(env_texts_);
+    }
+    ExecVectors(const ExecVectors&) = delete;
+    ExecVectors& operator=(const ExecVectors&) = delete;
+
+    char* const* argv() const { return argv_.data(); }
+    char* const* envp() const { return envp_.data(); }
+
+  private:
+    std::vector<std::string> argv_texts_;
+    std::vector<std::string> env_texts_;
+    std::vector<char*> argv_;
+    std::vector<char*> envp_;
+};
+
 }  // namespace detail
 
 inline ProcessResult run_process(const std::string& program, const ProcessOptions& o) {
     using namespace std::chrono;
-    std::vector<std::string> argv_texts{program};
-    argv_texts.insert(argv_texts.end(), o.args.begin(), o.args.end());
-    auto env_texts = detail::child_environment(o);
-    auto argv = detail::pointers(argv_texts);
-    auto envp = detail::pointers(env_texts);
+    const detail::ExecVectors exec(program, o);
 
     int in_pipe[2], out_pipe[2] = {-1, -1}, err_pair[2];
     detail::check(::pipe2(in_pipe, O_CLOEXEC) == 0, "pipe");
@@ -123,7 +142,7 @@ inline ProcessResult run_process(const std::string& program, const ProcessOption
     const pid_t pid = ::fork();
     detail::check(pid >= 0, "fork");
     if (pid == 0)
-        detail::exec_child(in_pipe[0], out_write, err_pair[1], o.closed_fds, argv.data(), envp.data());
+        detail::exec_child(in_pipe[0], out_write, err_pair[1], o.closed_fds, exec.argv(), exec.envp());
 
     ::close(in_pipe[0]);
     ::close(out_write);

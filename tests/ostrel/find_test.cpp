@@ -239,8 +239,9 @@ TEST(FindSearch, AnInterruptStopsTheSweepAndRebootsTheBridge) {
         air.nodes[NODE_B].on = {{9, integer(0x2222)}};
         air.attach(f);
         auto [sender, receiver] = ostrel::interrupt::make_channel();
-        ostrel::move::Interrupts interrupts("ostrel::find", true);
+        ostrel::move::Interrupts interrupts("ostrel::find", "Ctrl-C: stopping\n");
         interrupts.watch(std::move(receiver));
+        f.vorn->set_stop(&interrupts);
         f.link->on_idle = [&, sent = false](ScriptedLink&) mutable {
             if (!sent && air.events.size() == 4) sender.send();
             sent = sent || air.events.size() == 4;

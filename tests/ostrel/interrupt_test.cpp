@@ -83,32 +83,6 @@ TEST(WaitTimer, EndsOnlyWhenMoreThanTheTimeOutHasPassed) {
     EXPECT_EQ(saturating_seconds(7), 7s);
 }
 
-// Until cut, the clock is the one it wraps; once cut, no wait built on it
-// goes on: each reading is past any time-out, and sleeps end at once.
-TEST(CutShortClock, OnceCutEveryWaitEndsAtItsNextLookAtTheTime) {
-    vorn2proto::ManualClock inner;
-    int looks = 0;
-    int cut_from = std::numeric_limits<int>::max();  // the look from which it is cut
-    CutShortClock clock([&] { return ++looks >= cut_from; }, inner);
-    const auto start = clock.now();
-    clock.sleep(1s);
-    EXPECT_EQ(clock.now() - start, 1s);
-    EXPECT_EQ(inner.now() - start, 1s);
-    EXPECT_GT(looks, 1000 / 20);  // it looks while it sleeps
-
-    // Cut part-way through a sleep: the sleep ends within a slice.
-    cut_from = looks + 3;
-    const auto before = inner.now();
-    clock.sleep(10s);
-    EXPECT_LT(inner.now() - before, 100ms);
-    const auto first = clock.now();
-    const auto second = clock.now();
-    EXPECT_GT(second - first, 10min);
-    EXPECT_GT(first - inner.now(), 10min);
-    clock.sleep(1h);
-    EXPECT_LT(inner.now() - before, 100ms);
-}
-
 bool has_thread_named(const std::string& name) {
     DIR* dir = ::opendir("/proc/self/task");
     if (!dir) return false;

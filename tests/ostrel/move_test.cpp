@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -243,37 +244,40 @@ std::string stderr_of(const std::function<void()>& run) {
 }
 
 TEST(MoveInterrupts, AFirstPressIsHeldOnlyByAMoveUnderWayOrACommandThatWindsUp) {
+    const std::string finishing =
+        "Ctrl-C: finishing the move of 0a0b0c so that it is not left half-done; press Ctrl-C again to "
+        "abandon it\n";
     struct Case {
         const char* name;
-        bool defer_first;
+        std::optional<std::string> winding_up;
         bool moving;
         bool abandoned_after_one;
+        std::string said;  // at the first press
     };
     const Case cases[] = {
-        {"nothing written yet", false, false, true},
-        {"a move under way", false, true, false},
-        {"a command that winds up", true, false, false},
+        {"nothing written yet", std::nullopt, false, true, ""},
+        {"a move under way", std::nullopt, true, false, finishing},
+        {"a command that winds up", "winding up\n", false, false, "winding up\n"},
+        {"a move under way in a command that winds up", "winding up\n", true, false, finishing},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Fixture f;
         auto [sender, receiver] = ostrel::interrupt::make_channel();
-        ostrel::move::Interrupts interrupts("ostrel::node", c.defer_first);
+        ostrel::move::Interrupts interrupts("ostrel::node", c.winding_up);
         interrupts.watch(std::move(receiver));
-        interrupts.attach(*f.vorn);
         if (c.moving) interrupts.begin_move("0a0b0c");
         EXPECT_FALSE(interrupts.interrupted());
+        EXPECT_FALSE(interrupts.requested());
         sender.send();
         const std::string said = stderr_of([&] { EXPECT_EQ(interrupts.abandoned(), c.abandoned_after_one); });
         EXPECT_TRUE(interrupts.interrupted());
-        EXPECT_EQ(said, c.moving ? "Ctrl-C: finishing the move of 0a0b0c so that it is not left half-done; "
-                                   "press Ctrl-C again to abandon it\n"
-                                 : "");
-        EXPECT_EQ(f.vorn->network.default_cb_retries, c.abandoned_after_one ? 1 : 2);
-        // The second press abandons, and the calls under way make one attempt.
+        EXPECT_EQ(said, c.said);
+        // The connection's stop is the command abandoned.
+        EXPECT_EQ(interrupts.requested(), c.abandoned_after_one);
+        // The second press abandons, and says nothing more.
         sender.send();
+        EXPECT_EQ(stderr_of([&] { EXPECT_TRUE(interrupts.requested()); }), "");
         EXPECT_TRUE(interrupts.abandoned());
-        EXPECT_EQ(f.vorn->network.default_cb_retries, 1);
         EXPECT_EQ(interrupts.unless_interrupted(ostrel::Result<int>(7)).error().message(), "Interrupted");
     }
 }
@@ -296,7 +300,7 @@ TEST(MoveInterrupts, APressDuringAMoveLetsItEndAndASecondAbandonsIt) {
         {"read 11", 2, partial + "channel 9, network ID 0xbeef, crypto key, encryption type 0, CRC flags 1024.",
          {4, 3, 51, 50, 11}},
         // The reboot went out: the move is done, as when a node never answers it.
-        // Here the presses are taken only after the move, as no wait looked.
+        // Here its answer ends the move before anything asks for the presses.
         {"reboot", 2, "", {4, 3, 51, 50, 11}, false},
     };
     for (const auto& c : cases) {
@@ -305,8 +309,9 @@ TEST(MoveInterrupts, APressDuringAMoveLetsItEndAndASecondAbandonsIt) {
         NvNode node;
         node.attach(f);
         auto [sender, receiver] = ostrel::interrupt::make_channel();
-        ostrel::move::Interrupts interrupts("ostrel::node", false);
+        ostrel::move::Interrupts interrupts("ostrel::node");
         interrupts.watch(std::move(receiver));
+        f.vorn->set_stop(&interrupts);
         auto answer = f.link->responder;
         f.link->responder = [&, answer](ScriptedLink& link, const v2::Packet& p) {
             const auto* dm = p.record<v2::RpcDirectedMulticastPacket>();

@@ -74,4 +74,26 @@ TEST(ProgressDisplay, DrawsOnlyOnATerminal) {
     ::close(fds[1]);
 }
 
+// A note starts on a line of its own below a drawn bar, which is drawn again
+// beneath it; off a terminal, or once the bar is finished, it is the note alone.
+TEST(ProgressDisplay, ANoteGoesOnALineOfItsOwnBelowTheBar) {
+    int fds[2];
+    ASSERT_EQ(::pipe2(fds, O_NONBLOCK), 0);
+    for (const bool terminal : {true, false}) {
+        SCOPED_TRACE(terminal);
+        ProgressBar bar(3, DEFAULT_BAR, Target{.fd = fds[1], .terminal = terminal, .width = 20});
+        bar.set_message("ignored by this template");
+        drain(fds[0]);
+        bar.print_below("Ctrl-C: a note\n");
+        EXPECT_EQ(drain(fds[0]),
+                  terminal ? "\nCtrl-C: a note\n\r\x1b[2K>-------------- 0/3" : "Ctrl-C: a note\n");
+        bar.finish();
+        drain(fds[0]);
+        bar.print_below("after\n");
+        EXPECT_EQ(drain(fds[0]), "after\n");
+    }
+    ::close(fds[0]);
+    ::close(fds[1]);
+}
+
 }  // namespace

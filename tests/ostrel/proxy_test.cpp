@@ -435,6 +435,22 @@ TEST(Handshake, WaitsOutAProxyThatPausesMidReply) {
     ASSERT_TRUE(rest) << rest.error().message();
 }
 
+// The same pausing proxy, with the command told to stop while it waits: the
+// wait ends after the read under way, and the challenge is not answered.
+TEST(Handshake, AStopEndsTheWaitForAReplyAndNothingIsAnswered) {
+    struct StopAfter final : vorn2proto::Stop {
+        int answers_no = 2;
+        bool requested() override { return answers_no-- <= 0; }
+    } stop;
+    ScriptedLink link({"HTTP/1.0 407 Proxy Authentication Required\r\n", "", "",
+                       "Server: t\r\nWWW-Authenticate: Digest realm=\"r\", nonce=\"n\"\r\n\r\n",
+                       std::string(OK_REPLY)});
+    vorn2proto::ManualClock clock;
+    const auto rest = handshake(link, creds(), {0, 0, 0x10}, clock, fixed_cnonce(), &stop);
+    ASSERT_FALSE(rest);
+    EXPECT_THAT(link.written, Not(HasSubstr("Authorization")));
+}
+
 TEST(Handshake, WarnsOnceAboutSslAndNeverLogsTheAnswer) {
     vorn2proto::testing::LogCapture log;
     ScriptedLink link({challenge_reply(R"(WWW-Authenticate: Digest realm="r", nonce="n", qop=auth)"),

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -392,6 +393,70 @@ TEST(VornCallUcast, ZeroAttemptsSendsNothingAndRouteFailureEndsAtOnce) {
     ASSERT_FALSE(failed);
     EXPECT_EQ(failed.error().message(), "no route to target 0a0b0c");
     EXPECT_EQ(f.link->sent.size(), 3u);  // one discovery, no further attempts
+}
+
+// ---- the stop ----
+
+// A stop the test requests when it chooses; it counts how often it is asked.
+struct TestStop final : vorn2proto::Stop {
+    bool on = false;
+    int asked = 0;
+    bool requested() override {
+        ++asked;
+        return on;
+    }
+};
+
+// Once the command is told to stop, a call makes the attempt under way and no
+// other, whatever count it was given or copied, and waits no longer for an
+// answer; route discovery makes no further pass. The clock is never moved by
+// it: the time taken is what the reads took.
+TEST(VornStop, OnceStoppedTheAttemptUnderWayIsTheLastAndNothingWaitsOn) {
+    using Call = std::function<void(Vorn&)>;
+    struct Case {
+        const char* name;
+        Call call;
+        int idle_reads;  // the reads that find nothing before the stop; -1: stopped before the call
+    };
+    const auto dwim = [](std::string_view target) {
+        return [target](Vorn& v) {
+            v.network.default_cb_retries = 5;
+            EXPECT_EQ(v.call_rpc_dwim(target, {cfunc(25)}, DataType::str("done"), false, 0).value(),
+                      std::nullopt);
+        };
+    };
+    const Call ucast = [](Vorn& v) {
+        v.routes[NODE] = HOP;
+        // A count of its own, copied before the first attempt.
+        EXPECT_EQ(v.call_ucast_rpc(NODE, {cfunc(25)}, DataType::str("done"), false, 0, 9).value(),
+                  std::nullopt);
+    };
+    const Call discovery = [](Vorn& v) {
+        EXPECT_EQ(v.ucast_rpc(NODE, {cfunc(25)}).error().message(), "no route to target 0a0b0c");
+    };
+    const Case cases[] = {
+        {"bridge call, stopped while it waits", dwim("bridge"), 5},
+        {"node call, stopped while it waits", dwim("0a0b0c"), 5},
+        {"node call, stopped before it", dwim("0a0b0c"), -1},
+        {"unicast call with its own count, stopped while it waits", ucast, 5},
+        {"unicast call, stopped before it", ucast, -1},
+        {"route discovery, stopped while it listens", discovery, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        TestStop stop;
+        stop.on = c.idle_reads < 0;
+        f.vorn->set_stop(&stop);
+        int idle = 0;
+        f.link->on_idle = [&](ScriptedLink&) { stop.on = stop.on || ++idle > c.idle_reads; };
+        const auto start = f.clock.now();
+        c.call(*f.vorn);
+        EXPECT_EQ(f.link->sent.size(), 1u);
+        EXPECT_GT(stop.asked, 0);
+        // Each idle read takes 10 ms: one more read after the stop at most.
+        EXPECT_EQ(f.clock.now() - start, 10ms * (std::max(c.idle_reads, 0) + 1));
+    }
 }
 
 // ---- vmStat ----

@@ -15,8 +15,11 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <variant>
+#include <vector>
 
+#include "sim/listener.h"
 #include "vorn2proto/log.h"
 #include "vorn2proto/log_capture.h"
 #include "vorn2proto/packet_serial.h"
@@ -142,6 +145,63 @@ TEST(PspTx, GivesUpAfterTwentyAttempts) {
     // The link stays usable: the next frame carries the next number.
     EXPECT_FALSE(f.link->psp_tx(DATA));
     EXPECT_EQ(f.log.writes.back(), frame(6, DATA));
+}
+
+// A stop that says yes from its given ask on.
+struct StopAfter final : Stop {
+    explicit StopAfter(int answers_no) : answers_no(answers_no) {}
+    int answers_no;
+    int asked = 0;
+    bool requested() override { return ++asked > answers_no; }
+};
+
+// Once stopped, the attempt under way is made whole (its write and its reads
+// for the acknowledgement), but there is no pause and no further attempt.
+TEST(PspTx, OnceStoppedTheAttemptUnderWayIsTheLast) {
+    struct Case {
+        const char* what;
+        int answers_no;  // the asks before the stop is requested
+        std::deque<ScriptedLink::ReadResult> reads;
+        bool acknowledged;
+        std::chrono::milliseconds slept;
+    };
+    const Case cases[] = {
+        {"stopped before it", 0, {}, false, 0ms},
+        {"stopped during the first pause", 1, {}, false, 5ms},
+        {"stopped before it, acknowledged late in the attempt",
+         0,
+         {Bytes{}, Bytes{}, Bytes{}, frame(5)},
+         true,
+         0ms},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture f(c.reads);
+        StopAfter stop(c.answers_no);
+        f.link->set_stop(&stop);
+        const auto r = f.link->psp_tx(DATA);
+        EXPECT_EQ(r.has_value(), c.acknowledged);
+        EXPECT_TRUE(r || r.error().is_tx_failed());
+        EXPECT_EQ(f.log.writes, std::vector<Bytes>{frame(5, DATA)});
+        EXPECT_EQ(f.log.reads, c.acknowledged ? 4 : 5);
+        EXPECT_EQ(f.clock.now().time_since_epoch(), c.slept);
+    }
+}
+
+TEST(SleepUnlessStopped, EndsWithinASliceOfTheStop) {
+    ManualClock clock;
+    EXPECT_TRUE(sleep_unless_stopped(clock, nullptr, 1h));
+    EXPECT_EQ(clock.now().time_since_epoch(), 1h);
+    StopAfter never(std::numeric_limits<int>::max());
+    EXPECT_TRUE(sleep_unless_stopped(clock, &never, 1s));
+    EXPECT_EQ(clock.now().time_since_epoch(), 1h + 1s);
+    StopAfter soon(3);
+    EXPECT_FALSE(sleep_unless_stopped(clock, &soon, 1h));
+    EXPECT_GT(clock.now().time_since_epoch(), 1h + 1s);
+    EXPECT_LT(clock.now().time_since_epoch(), 1h + 1s + 100ms);
+    StopAfter already(0);
+    EXPECT_FALSE(sleep_unless_stopped(clock, &already, 1h));
+    EXPECT_LT(clock.now().time_since_epoch(), 1h + 1s + 100ms);
 }
 
 TEST(PspTx, WithoutAcknowledgementsOnlyWritesAndFlushes) {
@@ -533,22 +593,8 @@ TEST(SerialPortLinkPty, PortsThatCannotBeOpenedAreNamed) {
     ::unlink(file.c_str());
 }
 
-struct Listener {
-    int fd = -1;
-    uint16_t port = 0;
-    Listener() {
-        fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof a;
-        EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-        EXPECT_EQ(::listen(fd, 1), 0);
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-        port = ntohs(a.sin_port);
-    }
-    ~Listener() { ::close(fd); }
-};
+using vornsim::FullListener;
+using vornsim::Listener;
 
 TEST(TcpLinkLoopback, WritesFramesAndReportsAClosedPeer) {
     Listener server;
@@ -727,6 +773,35 @@ TEST(WaitingFrames, ComeOutWithoutWaitingForTheReadTimeOut) {
         EXPECT_EQ(link.next_vorn_packet(std::nullopt), as_received(rpc_unicast(8)));
     }
     ::close(peer);
+}
+
+// A blocking connection attempt cannot be asked anything; this one asks the
+// stop while it waits, and ends at once when it is requested.
+TEST(TcpLinkLoopback, AConnectionAttemptThatHangsEndsOnceStopped) {
+    FullListener full;
+    ASSERT_TRUE(full.full);
+    StopAfter stop(5);
+    const auto started = std::chrono::steady_clock::now();
+    const auto hung =
+        TcpLink::connect("127.0.0.1", full.listener.port, system_clock(), TcpLink::DEFAULT_TIMEOUT, &stop);
+    ASSERT_FALSE(hung);
+    EXPECT_EQ(hung.error().kind(), IoError::Kind::Interrupted);
+    EXPECT_EQ(stop.asked, 6);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
+
+    // Given a stop that is never requested, names are looked up and
+    // connections made as without one.
+    Listener server;
+    StopAfter never(std::numeric_limits<int>::max());
+    for (const char* host : {"127.0.0.1", "localhost"}) {
+        SCOPED_TRACE(host);
+        const auto tcp =
+            TcpLink::connect(host, server.port, system_clock(), TcpLink::DEFAULT_TIMEOUT, &never);
+        ASSERT_TRUE(tcp) << tcp.error().message();
+        const int peer = ::accept(server.fd, nullptr, nullptr);
+        EXPECT_GE(peer, 0);
+        ::close(peer);
+    }
 }
 
 TEST(TcpLinkLoopback, ConnectFailures) {

@@ -1,0 +1,154 @@
+// A child run as a terminal's session runs it: a new session whose
+// controlling terminal is a pseudo-terminal (raw, 120 columns), which is also
+// its standard input, output and error. The test reads what the terminal
+// shows, and can close the terminal as a closed window or a dropped SSH
+// session does: the kernel then sends the session SIGHUP, and every later
+// write to the terminal fails. Header-only, like child.h.
+#pragma once
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "e2e/harness.h"
+#include "e2e/process.h"
+
+namespace e2e {
+
+class TerminalChild {
+  public:
+    TerminalChild(const std::string& program, const std::vector<std::string>& args,
+                  const std::vector<std::string>& env) {
+        const detail::ExecVectors exec(program, ProcessOptions{.args = args, .env = env});
+
+        termios raw{};
+        ::cfmakeraw(&raw);
+        winsize size{};
+        size.ws_row = 24;
+        size.ws_col = 120;
+        int slave = -1;
+        detail::check(::openpty(&master_, &slave, nullptr, &raw, &size) == 0, "openpty");
+        pid_ = ::fork();
+        detail::check(pid_ >= 0, "fork");
+        if (pid_ == 0) {
+            if (::setsid() < 0 || ::ioctl(slave, TIOCSCTTY, 0) < 0) ::_exit(127);
+            detail::exec_child(slave, slave, slave, {}, exec.argv(), exec.envp());
+        }
+        ::close(slave);
+    }
+    TerminalChild(const TerminalChild&) = delete;
+    TerminalChild& operator=(const TerminalChild&) = delete;
+    ~TerminalChild() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        close_terminal();
+    }
+
+    pid_t pid() const { return pid_; }
+    // Everything the terminal has been sent so far.
+    const std::string& shown() const { return shown_; }
+
+    // Reads what the terminal is sent until the condition holds, the terminal
+    // is closed, or the time-out passes; whether it held.
+    bool read_until(const std::function<bool(const std::string& shown)>& done,
+                    std::chrono::milliseconds timeout) {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        while (!done(shown_)) {
+            if (master_ < 0 || gone_ || std::chrono::steady_clock::now() > deadline) return done(shown_);
+            read_some(20);
+        }
+        return true;
+    }
+
+    // The terminal goes away.
+    void close_terminal() {
+        if (master_ >= 0) ::close(master_);
+        master_ = -1;
+    }
+
+    // Reads the terminal (while it is open) until the child exits; killed
+    // after the time-out.
+    ProcessResult finish(std::chrono::milliseconds timeout = std::chrono::seconds(60)) {
+        ProcessResult result;
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        int wstatus = 0;
+        while (::waitpid(pid_, &wstatus, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                result.timed_out = true;
+                ::kill(pid_, SIGKILL);
+                ::waitpid(pid_, &wstatus, 0);
+                break;
+            }
+            if (master_ >= 0)
+                read_some(20);
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        pid_ = -1;
+        while (master_ >= 0 && !gone_ && read_some(0)) {
+        }
+        if (WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);
+        if (WIFSIGNALED(wstatus)) result.signal = WTERMSIG(wstatus);
+        result.err = shown_;
+        return result;
+    }
+
+  private:
+    // One read of what is waiting, after at most `wait_ms`; whether it gave anything.
+    bool read_some(int wait_ms) {
+        pollfd p{master_, POLLIN, 0};
+        if (::poll(&p, 1, wait_ms) <= 0) return false;
+        char buf[4096];
+        const ssize_t n = ::read(master_, buf, sizeof buf);
+        if (n > 0) {
+            shown_.append(buf, static_cast<size_t>(n));
+            return true;
+        }
+        if (n < 0 && errno == EINTR) return true;
+        gone_ = true;  // EIO once no process holds the terminal any more
+        return false;
+    }
+
+    pid_t pid_ = -1;
+    int master_ = -1;
+    bool gone_ = false;
+    std::string shown_;
+};
+
+// `ostrel --rcfile <db> args...` against the harness's simulator, run as a
+// terminal's session.
+inline std::unique_ptr<TerminalChild> spawn_on_terminal(SimHarness& h, const std::vector<std::string>& args,
+                                                        std::vector<std::string> env = {}) {
+    std::vector<std::string> all{"--rcfile", h.rcfile()};
+    all.insert(all.end(), args.begin(), args.end());
+    env.push_back("HOME=" + h.home().string());
+    env.push_back("OSTREL_LOG_STYLE=never");
+    return std::make_unique<TerminalChild>(OSTREL_BIN, all, env);
+}
+
+// Whether the process has caught the signal, as a command does once its
+// handler stands.
+inline bool catches(pid_t pid, int signal) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("SigCgt:", 0) == 0)
+            return (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1)) & 1;
+    return false;
+}
+
+}  // namespace e2e
