@@ -10,10 +10,6 @@ public:
     time_point now() override { return std::chrono::steady_clock::now(); }
     void sleep(std::chrono::nanoseconds duration) override { std::this_thread::sleep_for(duration); }
 };
-
-// How long a sleep goes on before it asks the stop again: short enough that a
-// Ctrl-C is acted on at once as the user sees it.
-constexpr std::chrono::milliseconds STOP_SLICE{20};
 }  // namespace
 
 Clock& system_clock() {

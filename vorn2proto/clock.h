@@ -39,6 +39,10 @@ class Stop {
     virtual bool requested() = 0;
 };
 
+// How long a wait that a stop must cut short goes on before it asks the stop
+// again: short enough that a Ctrl-C is acted on at once as the user sees it.
+inline constexpr std::chrono::milliseconds STOP_SLICE{20};
+
 // Sleeps for the duration unless the stop, asked before, in slices during and
 // at the end of the sleep, is requested; false once it is. No stop: a plain
 // sleep.

@@ -146,10 +146,6 @@ auto retry_eintr(F f) {
     return r;
 }
 
-// How long a wait of the connection set-up goes on before it asks the stop
-// again.
-constexpr std::chrono::milliseconds STOP_SLICE{20};
-
 IoError interrupted() { return IoError::custom(IoError::Kind::Interrupted, "interrupted"); }
 
 using AddressList = std::unique_ptr<addrinfo, decltype(&::freeaddrinfo)>;
