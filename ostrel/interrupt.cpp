@@ -96,13 +96,24 @@ void restore_signals(const Caught& caught) {
     for (const auto& [signal, previous] : caught) ::sigaction(signal, &previous, nullptr);
 }
 
+// Whether the process holds the signal ignored, as it was started under
+// nohup (SIGHUP) or by a parent that wants it to outlive a SIGTERM.
+bool ignored(int signal) {
+    struct sigaction current {};
+    return ::sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+}
+
 // Catches every one of the signals or, when the system refuses one, none.
+// Ctrl-C is caught whatever it was; a hang-up or a termination that the
+// process was started with ignored stays ignored, since whoever started it
+// chose that it should outlive them.
 bool catch_signals(std::span<const int> signals, Caught& caught) {
     struct sigaction action {};
     action.sa_handler = on_signal;
     action.sa_flags = SA_RESTART;
     ::sigemptyset(&action.sa_mask);
     for (const int signal : signals) {
+        if (signal != SIGINT && ignored(signal)) continue;
         struct sigaction previous {};
         if (::sigaction(signal, &action, &previous) != 0) {
             restore_signals(caught);

@@ -88,6 +88,8 @@ enum class Signals : uint8_t {
     // Also SIGTERM and SIGHUP (a terminal closed, a session dropped), for a
     // command that must not be killed half-way through changing a device. A
     // SIGHUP counts only when it comes first: it never makes a second press.
+    // Either stays ignored when the process was started with it ignored, as
+    // under nohup: the command is then meant to outlive the terminal.
     CtrlCTermAndHangUp,
 };
 

@@ -9,7 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include "ostrel/output.h"
 #include "ostrel/util.h"
 #include "vorn2proto/log.h"
 
@@ -59,7 +58,7 @@ void Interrupts::tell(std::string_view text) {
     if (bar_)
         bar_->print_below(text);
     else
-        (void)output::print_to_stderr(text);
+        progress::print_note(text);
 }
 
 bool Interrupts::interrupted() {

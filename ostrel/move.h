@@ -42,7 +42,8 @@ class Interrupts final : public vorn2proto::Stop {
     Interrupts(const Interrupts&) = delete;
     Interrupts& operator=(const Interrupts&) = delete;
 
-    // Catches Ctrl-C, SIGTERM and SIGHUP from now on, for the rest of the process.
+    // Catches Ctrl-C, SIGTERM and SIGHUP from now on, for the rest of the
+    // process; SIGTERM and SIGHUP only when they were not ignored (nohup).
     Result<> install();
     // Takes the presses from this channel instead (tests).
     void watch(interrupt::Receiver receiver);

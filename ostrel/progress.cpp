@@ -117,12 +117,63 @@ void write_all(int fd, std::string_view text) {
     }
 }
 
-void draw_line(const Target& t, const std::string& line) {
+// The redraw erases only the row under the cursor, so a line must never
+// wrap onto the next one: it is drawn within the terminal's width, and short
+// of its last column, where some terminals wrap at once.
+void draw_line(const Target& t, std::string_view tmpl, const State& state) {
     if (!t.terminal || t.fd < 0) return;
-    write_all(t.fd, "\r\x1b[2K" + line);
+    const unsigned width = t.columns();
+    write_all(t.fd, "\r\x1b[2K" + fit(render(tmpl, state, width, true), width - 1));
+}
+
+void erase_line(const Target& t) {
+    if (t.terminal && t.fd >= 0) write_all(t.fd, "\r\x1b[2K");
+}
+
+// The length of the escape sequence at the start of `s` (CSI or a lone
+// ESC and one byte).
+size_t escape_length(std::string_view s) {
+    if (s.size() < 2) return s.size();
+    if (s[1] != '[') return 2;
+    size_t i = 2;
+    while (i < s.size() && !(s[i] >= 0x40 && s[i] <= 0x7E)) ++i;
+    return std::min(i + 1, s.size());
 }
 
 }  // namespace
+
+unsigned Target::columns() const {
+    winsize ws{};
+    if (terminal && fd >= 0 && ::ioctl(fd, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0) return ws.ws_col;
+    return width > 0 ? width : 80;
+}
+
+std::string fit(std::string_view line, size_t columns) {
+    std::string out;
+    size_t used = 0;
+    bool styled = false;
+    for (size_t i = 0; i < line.size();) {
+        const auto c = static_cast<unsigned char>(line[i]);
+        if (c == 0x1b) {
+            const size_t n = escape_length(line.substr(i));
+            out.append(line.substr(i, n));
+            styled = true;
+            i += n;
+            continue;
+        }
+        // A character is its lead byte and the continuation bytes after it.
+        size_t n = 1;
+        while (i + n < line.size() && (static_cast<unsigned char>(line[i + n]) & 0xC0) == 0x80) ++n;
+        if (used == columns) {
+            if (styled) out.append("\x1b[0m");
+            return out;
+        }
+        out.append(line.substr(i, n));
+        ++used;
+        i += n;
+    }
+    return out;
+}
 
 Target Target::standard_error() {
     Target t;
@@ -199,10 +250,14 @@ void ProgressBar::finish() {
     done_ = true;
 }
 
+void print_note(std::string_view text, Target target) {
+    const bool terminal = target.terminal && target.fd >= 0;
+    write_all(target.fd >= 0 ? target.fd : STDERR_FILENO,
+              terminal ? "\n" + std::string(text) : std::string(text));
+}
+
 void ProgressBar::print_below(std::string_view text) {
-    const bool drawn = target_.terminal && target_.fd >= 0 && !done_;
-    write_all(target_.fd >= 0 ? target_.fd : STDERR_FILENO,
-              drawn ? "\n" + std::string(text) : std::string(text));
+    print_note(text, target_);
     draw();
 }
 
@@ -210,7 +265,7 @@ void ProgressBar::draw() {
     if (!target_.terminal || done_) return;
     state_.elapsed = std::chrono::steady_clock::now() - started_;
     ++state_.tick;
-    draw_line(target_, render(tmpl_, state_, target_.width, true));
+    draw_line(target_, tmpl_, state_);
 }
 
 Spinner::Spinner(std::string message, Target target)
@@ -252,7 +307,7 @@ void Spinner::finish() {
     if (state_.finished) return;
     state_.finished = true;
     if (!target_.terminal) return;
-    draw_line(target_, render(DEFAULT_SPINNER, state_, target_.width, true));
+    draw_line(target_, DEFAULT_SPINNER, state_);
     write_all(target_.fd, "\n");
 }
 
@@ -261,7 +316,7 @@ void Spinner::finish_and_clear() {
     std::lock_guard lock(mutex_);
     if (state_.finished) return;
     state_.finished = true;
-    draw_line(target_, "");
+    erase_line(target_);
 }
 
 void Spinner::stop_ticker() {
@@ -278,7 +333,7 @@ void Spinner::stop_ticker() {
 void Spinner::draw_locked() {
     if (!target_.terminal || state_.finished) return;
     state_.elapsed = std::chrono::steady_clock::now() - started_;
-    draw_line(target_, render(DEFAULT_SPINNER, state_, target_.width, true));
+    draw_line(target_, DEFAULT_SPINNER, state_);
 }
 
 }  // namespace ostrel::progress

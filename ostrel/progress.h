@@ -34,6 +34,10 @@ struct Target {
     static Target standard_error();
     // Nothing is ever drawn.
     static Target hidden() { return Target{.fd = -1, .terminal = false, .width = 80}; }
+
+    // The terminal's width now, so that a resized window is followed; `width`
+    // when it cannot be asked.
+    unsigned columns() const;
 };
 
 // The state that one drawing is made from.
@@ -48,6 +52,16 @@ struct State {
 
 // One line for the template and state, without escape sequences when plain.
 std::string render(std::string_view tmpl, const State& state, unsigned width, bool colour);
+
+// The line cut to at most `columns` characters on the screen; escape
+// sequences take none, and a cut inside a colour ends it.
+std::string fit(std::string_view line, size_t columns);
+
+// Writes a note for the user (with its line end) to the target, standard
+// error when it draws nowhere. On a terminal the note starts a row of its
+// own: the terminal echoes a ^C wherever the cursor stands. A note that
+// cannot be written is dropped.
+void print_note(std::string_view text, Target target = Target::standard_error());
 
 class ProgressBar {
 public:
@@ -65,7 +79,8 @@ public:
     // Writes a note for the user (with its line end) where the bar draws,
     // standard error when it draws nowhere: on a drawn bar's terminal on a
     // line of its own below the bar as last drawn, which is then drawn again
-    // beneath it. A note that cannot be written is dropped.
+    // beneath it; else as print_note does. A note that cannot be written is
+    // dropped.
     void print_below(std::string_view text);
 
     uint64_t position() const { return state_.pos; }

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <thread>
@@ -21,6 +22,7 @@
 #include "e2e/child.h"
 #include "e2e/harness.h"
 #include "e2e/mesh_helpers.h"
+#include "e2e/screen.h"
 #include "e2e/terminal.h"
 #include "sim/listener.h"
 
@@ -301,6 +303,116 @@ TEST(MoveInterrupt, AClosedTerminalNeverStrandsANode) {
             EXPECT_EQ(after_reboot(h, BRIDGE).net_id, HOME_NET_ID);
             EXPECT_TRUE(untouched(h, NODE_B));
         }
+    }
+}
+
+// Whether the call has reached 0a1b2c by now.
+bool called(e2e::SimHarness& h, const std::string& call) {
+    const auto calls = calls_to(h, NODE_A);
+    return std::ranges::find(calls, call) != calls.end();
+}
+
+// Whether the node was moved to the destination and rebooted there.
+void expect_moved(e2e::SimHarness& h, const Address& node) {
+    const auto moved = after_reboot(h, node);
+    EXPECT_EQ(moved.reboots, 1u);
+    EXPECT_EQ(moved.channel, 9);
+    EXPECT_EQ(moved.net_id, 0xBEEF);
+}
+
+// A command started under nohup is meant to outlive the terminal or session
+// that started it: a hang-up changes nothing then, before a move's first
+// write or during it, and find goes on to the nodes after the move under way.
+// The real nohup starts it and a SIGHUP hangs it up; or it is started with
+// SIGHUP ignored, as nohup leaves it, on a terminal that then closes.
+TEST(MoveInterrupt, ACommandStartedUnderNohupOutlivesAHangUp) {
+    const std::vector<std::string> node_move = {"node", "0a1b2c", "move", "dest"};
+    const std::vector<std::string> find_move = {"find", "--move", "dest", "0a1b2c,0a1b2d"};
+    const struct {
+        std::vector<std::string> args;
+        std::string when;
+    } runs[] = {{node_move, "vmStat 10"}, {node_move, "save 3"}, {find_move, "save 4"}};
+    for (const auto& run : runs) {
+        SCOPED_TRACE(fmt::format("{}, hung up at {}", run.args[0], run.when));
+        auto options = quick();
+        LATE(options);
+        e2e::SimHarness h(options);
+        plant_network(h, destination());
+        std::vector<std::string> args = {OSTREL_BIN, "--rcfile", h.rcfile()};
+        args.insert(args.end(), run.args.begin(), run.args.end());
+        e2e::Child child("/usr/bin/nohup", args, {"HOME=" + h.home().string(), "OSTREL_LOG_STYLE=never"});
+        ASSERT_TRUE(reached(h, run.when)) << child.err();
+        child.signal(SIGHUP);
+        const auto r = child.finish();
+        EXPECT_EQ(r.signal, 0);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        if (run.args[0] == "node") {
+            EXPECT_EQ(r.out, MOVED + "\n");
+        } else {
+            const auto moved = nlohmann::json::parse(MOVED);
+            EXPECT_EQ(nlohmann::json::parse(r.out, nullptr, false),
+                      nlohmann::json({{"0a1b2c", moved}, {"0a1b2d", moved}}))
+                << r.out;
+            expect_moved(h, NODE_B);
+            EXPECT_EQ(calls_to(h, BRIDGE).back(), "reboot 3000");
+        }
+        expect_moved(h, NODE_A);
+    }
+
+    auto options = quick();
+    LATE(options);
+    e2e::SimHarness h(options);
+    plant_network(h, destination());
+    auto child = e2e::spawn_on_terminal(h, find_move, {.hangup_ignored = true});
+    ASSERT_TRUE(child->read_until([&](const std::string&) { return called(h, "save 4"); }, 60s))
+        << child->shown();
+    child->close_terminal();
+    const auto r = child->finish();
+    EXPECT_EQ(r.signal, 0);
+    // Only the result is lost, with the terminal it was to be shown on.
+    EXPECT_EQ(r.status, 1);
+    expect_moved(h, NODE_A);
+    expect_moved(h, NODE_B);
+    EXPECT_EQ(calls_to(h, BRIDGE).back(), "reboot 3000");
+    EXPECT_EQ(after_reboot(h, BRIDGE).net_id, HOME_NET_ID);
+}
+
+// The terminal echoes a typed Ctrl-C as ^C where the cursor stands; the
+// notice starts a row of its own below it, with a bar drawn or not.
+TEST(MoveInterrupt, ATypedCtrlCAndTheNoticeStandOnRowsOfTheirOwn) {
+    for (const auto& args : {std::vector<std::string>{"node", "0a1b2c", "move", "dest"},
+                             std::vector<std::string>{"find", "--move", "dest", "0a1b2c,0a1b2d"}}) {
+        SCOPED_TRACE(args[0]);
+        auto options = quick();
+        LATE(options);
+        e2e::SimHarness h(options);
+        plant_network(h, destination());
+        auto child = e2e::spawn_on_terminal(h, args, {.ctrl_c_echoed = true});
+        ASSERT_TRUE(child->read_until([&](const std::string&) { return called(h, "save 4"); }, 60s))
+            << child->shown();
+        child->type("\x03");
+        const auto r = child->finish();
+        EXPECT_EQ(r.status, args[0] == "node" ? 0 : 1);
+        EXPECT_NE(r.err.find("^C\n" + TOLD_A), std::string::npos) << r.err;
+        expect_moved(h, NODE_A);
+    }
+}
+
+// A bar wider than the terminal would wrap, and each redraw would leave its
+// first rows behind: every line drawn stays short of the terminal's width.
+TEST(MoveInterrupt, FindsBarFitsANarrowTerminal) {
+    for (const unsigned short columns : {20, 80}) {
+        SCOPED_TRACE(columns);
+        e2e::SimHarness h(quick());
+        plant_network(h, destination());
+        auto child =
+            e2e::spawn_on_terminal(h, {"find", "--move", "dest", "0a1b2c,0a1b2d"}, {.columns = columns});
+        const auto r = child->finish();
+        EXPECT_EQ(r.status, 0) << r.err;
+        const auto lines = e2e::drawn_lines(r.err);
+        ASSERT_GE(lines.size(), 3u) << r.err;
+        for (const auto& line : lines) EXPECT_LT(e2e::on_screen(line), columns) << line;
     }
 }
 

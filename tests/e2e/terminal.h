@@ -28,23 +28,38 @@
 
 namespace e2e {
 
+// How the terminal is set up and the child started on it.
+struct TerminalOptions {
+    unsigned short columns = 120;
+    // Ctrl-C typed (see TerminalChild::type) sends SIGINT and is echoed as ^C,
+    // as on a terminal in its usual mode; else the terminal is raw.
+    bool ctrl_c_echoed = false;
+    // Started with SIGHUP ignored, as nohup starts a command.
+    bool hangup_ignored = false;
+};
+
 class TerminalChild {
   public:
     TerminalChild(const std::string& program, const std::vector<std::string>& args,
-                  const std::vector<std::string>& env) {
+                  const std::vector<std::string>& env, const TerminalOptions& options = {}) {
         const detail::ExecVectors exec(program, ProcessOptions{.args = args, .env = env});
 
-        termios raw{};
-        ::cfmakeraw(&raw);
+        termios mode{};
+        ::cfmakeraw(&mode);
+        if (options.ctrl_c_echoed) {
+            mode.c_lflag |= ISIG | ECHO | ECHOCTL;
+            mode.c_cc[VINTR] = 0x03;
+        }
         winsize size{};
         size.ws_row = 24;
-        size.ws_col = 120;
+        size.ws_col = options.columns;
         int slave = -1;
-        detail::check(::openpty(&master_, &slave, nullptr, &raw, &size) == 0, "openpty");
+        detail::check(::openpty(&master_, &slave, nullptr, &mode, &size) == 0, "openpty");
         pid_ = ::fork();
         detail::check(pid_ >= 0, "fork");
         if (pid_ == 0) {
             if (::setsid() < 0 || ::ioctl(slave, TIOCSCTTY, 0) < 0) ::_exit(127);
+            if (options.hangup_ignored) ::signal(SIGHUP, SIG_IGN);
             detail::exec_child(slave, slave, slave, {}, exec.argv(), exec.envp());
         }
         ::close(slave);
@@ -73,6 +88,12 @@ class TerminalChild {
             read_some(20);
         }
         return true;
+    }
+
+    // Types the text on the terminal's keyboard.
+    void type(const std::string& text) const {
+        detail::check(::write(master_, text.data(), text.size()) == static_cast<ssize_t>(text.size()),
+                      "type");
     }
 
     // The terminal goes away.
@@ -133,12 +154,11 @@ class TerminalChild {
 // `ostrel --rcfile <db> args...` against the harness's simulator, run as a
 // terminal's session.
 inline std::unique_ptr<TerminalChild> spawn_on_terminal(SimHarness& h, const std::vector<std::string>& args,
-                                                        std::vector<std::string> env = {}) {
+                                                        const TerminalOptions& options = {}) {
     std::vector<std::string> all{"--rcfile", h.rcfile()};
     all.insert(all.end(), args.begin(), args.end());
-    env.push_back("HOME=" + h.home().string());
-    env.push_back("OSTREL_LOG_STYLE=never");
-    return std::make_unique<TerminalChild>(OSTREL_BIN, all, env);
+    const std::vector<std::string> env = {"HOME=" + h.home().string(), "OSTREL_LOG_STYLE=never"};
+    return std::make_unique<TerminalChild>(OSTREL_BIN, all, env, options);
 }
 
 // Whether the process has caught the signal, as a command does once its

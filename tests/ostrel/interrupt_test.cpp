@@ -132,6 +132,39 @@ TEST(InterruptHandler, TurnsEverySigintIntoOneMessageOnceInstalled) {
     EXPECT_EQ(receive_soon(*receiver), TryRecv::Message);
 }
 
+// What the process does when the signal comes.
+void (*disposition(int signal))(int) {
+    struct sigaction current {};
+    ::sigaction(signal, nullptr, &current);
+    return current.sa_handler;
+}
+
+// Started under nohup, the process holds SIGHUP ignored (and, in the
+// background of a script, SIGINT too): the hang-up stays ignored, while
+// Ctrl-C and SIGTERM are caught. Run in a process of its own, since a
+// process installs one handler.
+TEST(InterruptHandlerDeathTest, ASignalStartedIgnoredStaysSoButCtrlC) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ::signal(SIGHUP, SIG_IGN);
+            ::signal(SIGINT, SIG_IGN);
+            auto receiver = install_interrupt_handler(Signals::CtrlCTermAndHangUp);
+            if (!receiver) ::_exit(10);
+            if (disposition(SIGHUP) != SIG_IGN) ::_exit(11);
+            if (disposition(SIGINT) == SIG_IGN || disposition(SIGTERM) == SIG_DFL) ::_exit(12);
+            ::raise(SIGHUP);
+            ::raise(SIGTERM);
+            ::raise(SIGINT);
+            if (receive_soon(*receiver) != TryRecv::Message || receive_soon(*receiver) != TryRecv::Message)
+                ::_exit(13);
+            // The hang-up brought nothing.
+            std::this_thread::sleep_for(200ms);
+            ::_exit(receiver->try_recv() == TryRecv::Empty ? 0 : 14);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 TEST(InterruptError, Texts) {
     EXPECT_EQ(Error(Error::Kind::System).message(), "Ctrl-C error: Unexpected system error");
     EXPECT_TRUE(Error(Error::Kind::System).causes().empty());

@@ -1,10 +1,18 @@
 #include "ostrel/progress.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <string>
+#include <vector>
+
+#include "e2e/screen.h"
 
 namespace {
 
@@ -90,10 +98,109 @@ TEST(ProgressDisplay, ANoteGoesOnALineOfItsOwnBelowTheBar) {
         bar.finish();
         drain(fds[0]);
         bar.print_below("after\n");
-        EXPECT_EQ(drain(fds[0]), "after\n");
+        EXPECT_EQ(drain(fds[0]), terminal ? "\nafter\n" : "after\n");
+        // Without a bar, too: the terminal's echo of ^C stands where the cursor is.
+        print_note("alone\n", Target{.fd = fds[1], .terminal = terminal, .width = 20});
+        EXPECT_EQ(drain(fds[0]), terminal ? "\nalone\n" : "alone\n");
     }
     ::close(fds[0]);
     ::close(fds[1]);
+}
+
+TEST(ProgressRender, FitCutsByCharactersOnTheScreen) {
+    const struct {
+        std::string line;
+        size_t columns;
+        std::string fitted;
+    } cases[] = {
+        {"abcdef", 4, "abcd"},
+        {"abcd", 4, "abcd"},
+        {"abc", 0, ""},
+        // The spinner and bar characters are several bytes each, one column.
+        {"⡀ [#>-] 0/16", 3, "⡀ ["},
+        {"⠁⠂⠄⡀", 2, "⠁⠂"},
+        // Escape sequences take no column; a cut inside a colour ends it.
+        {"\x1b[36m>---\x1b[0m 0/3", 2, "\x1b[36m>-\x1b[0m"},
+        {"\x1b[32m⠁\x1b[0m ab", 2, "\x1b[32m⠁\x1b[0m \x1b[0m"},
+        {"\x1b[32m⠁\x1b[0m", 1, "\x1b[32m⠁\x1b[0m"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(fit(c.line, c.columns), c.fitted) << c.line << " in " << c.columns;
+}
+
+// A pseudo-terminal of the given width, raw, so that what is drawn on its
+// slave reads back unchanged on its master.
+struct Pty {
+    int master = -1;
+    int slave = -1;
+    explicit Pty(unsigned short columns) {
+        termios raw{};
+        ::cfmakeraw(&raw);
+        winsize size{};
+        size.ws_row = 24;
+        size.ws_col = columns;
+        if (::openpty(&master, &slave, nullptr, &raw, &size) != 0) return;
+        ::fcntl(master, F_SETFL, O_NONBLOCK);
+    }
+    ~Pty() {
+        ::close(master);
+        ::close(slave);
+    }
+    void resize(unsigned short columns) const {
+        winsize size{};
+        size.ws_row = 24;
+        size.ws_col = columns;
+        ::ioctl(master, TIOCSWINSZ, &size);
+    }
+    // The lines drawn since the last call.
+    std::vector<std::string> drawn() const {
+        // The terminal passes what was written on a moment later.
+        std::string all;
+        for (pollfd p{master, POLLIN, 0}; ::poll(&p, 1, 100) > 0;) all += drain(master);
+        return e2e::drawn_lines(all);
+    }
+};
+
+// The redraw erases the row under the cursor only: a line that wrapped would
+// leave its first rows behind at every redraw. So every line stays short of
+// the terminal's width, as it is at that redraw.
+TEST(ProgressDisplay, EveryLineFitsTheTerminalAsItIsAtThatRedraw) {
+    const std::string message = "Moving bridge to wildcard network ID...";
+    for (const unsigned short columns : {20, 40, 80, 100, 200}) {
+        SCOPED_TRACE(columns);
+        const Pty pty(columns);
+        ASSERT_GE(pty.master, 0);
+        const Target target{.fd = pty.slave, .terminal = true, .width = 80};
+        {
+            ProgressBar bar(16, COUNT_BAR, target);
+            bar.set_message(message);
+            bar.inc();
+            ProgressBar bytes(100000, BYTE_BAR, target);
+            bytes.set_message("Writing image...");
+            bytes.finish();
+            ProgressBar wide(3, DEFAULT_BAR, target);
+            wide.inc();
+            Spinner spinner(message, target);
+            spinner.finish();
+        }
+        const auto lines = pty.drawn();
+        ASSERT_GE(lines.size(), 6u);
+        for (const auto& line : lines) EXPECT_LT(e2e::on_screen(line), columns) << line;
+        if (columns == 200) {
+            EXPECT_NE(lines[1].find(message), std::string::npos) << lines[1];
+        }
+    }
+    // The window is resized between two redraws of one bar.
+    const Pty pty(200);
+    ProgressBar bar(16, COUNT_BAR, Target{.fd = pty.slave, .terminal = true, .width = 80});
+    bar.set_message(message);
+    EXPECT_NE(pty.drawn().back().find(message), std::string::npos);
+    pty.resize(30);
+    bar.inc();
+    EXPECT_EQ(e2e::on_screen(pty.drawn().back()), 29u);
+    pty.resize(25);
+    bar.inc();
+    EXPECT_EQ(e2e::on_screen(pty.drawn().back()), 24u);
+    bar.finish();
 }
 
 }  // namespace
