@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to everything that reads a module's answers: the
-// bootloader request wait, the settling of the line after the entry, the
+// bootloader request wait (and whether a request byte stands alone), the
+// settling of the line after the entry, whether a reply runs on, the
 // judging of a reply as no answer (request bytes, the entry's or the
 // command's echo), the MG
 // and Atmel exchanges (signature, version, block mode, set address, block
@@ -22,8 +23,9 @@ namespace serial = vorn2proto::serial;
 
 namespace {
 
-// Gives the input back in bursts whose lengths the input's bytes choose
-// (each read takes what fits of the burst under way, and a tenth of a second
+// Gives the input back in bursts whose lengths the input's bytes choose (a
+// request byte that starts one is a burst of its own, as a bootloader asks;
+// each read takes what fits of the burst under way, and a tenth of a second
 // on the clock at most, so that a line that keeps sending runs out the
 // settling's bound within a short input), then times out; takes every write.
 // Between bursts the line pauses: a read that waits less than the pause (one
@@ -47,7 +49,7 @@ class Playback final : public reset::ModulePort {
         if (rest_.empty() || buf.empty()) return nothing;
         if (burst_ == 0) {
             if (timeout_ < PAUSE) return nothing;
-            burst_ = size_t{1} + rest_[0] % 16;
+            burst_ = rest_[0] == reset::BOOTLOADER_REQUEST ? 1 : size_t{1} + rest_[0] % 16;
         }
         const size_t n = std::min({buf.size(), rest_.size(), burst_});
         std::copy_n(rest_.begin(), n, buf.begin());
