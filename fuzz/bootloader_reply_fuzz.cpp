@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to everything that reads a module's answers: the
-// bootloader request wait, the settling of the line after the entry, the
+// bootloader request wait (and whether a request byte stands alone), the
+// settling of the line after the entry, whether a reply runs on, the
 // judging of a reply as no answer (request bytes, the entry's or the
 // command's echo), the MG
 // and Atmel exchanges (signature, version, block mode, set address, block
@@ -22,22 +23,38 @@ namespace serial = vorn2proto::serial;
 
 namespace {
 
-// Gives the input back in reads of the size the input's bytes choose, each
-// taking a tenth of a second on the clock (so that a line that keeps sending
-// runs out the settling's bound within a short input), then times out; takes
-// every write.
+// Gives the input back in bursts whose lengths the input's bytes choose (a
+// request byte that starts one is a burst of its own, as a bootloader asks;
+// each read takes what fits of the burst under way, and a tenth of a second
+// on the clock at most, so that a line that keeps sending runs out the
+// settling's bound within a short input), then times out; takes every write.
+// Between bursts the line pauses: a read that waits less than the pause (one
+// that judges whether anything follows a byte) finds nothing there, a longer
+// one the next burst.
 class Playback final : public reset::ModulePort {
   public:
+    static constexpr std::chrono::milliseconds PAUSE{100};
+
     Playback(std::span<const uint8_t> bytes, vorn2proto::ManualClock& clock) : rest_(bytes), clock_(clock) {}
     std::optional<std::string> name() const override { return "/dev/null"; }
     std::expected<void, serial::PortError> set_dtr(bool) override { return {}; }
-    std::expected<void, serial::PortError> set_timeout(std::chrono::milliseconds) override { return {}; }
+    std::expected<void, serial::PortError> set_timeout(std::chrono::milliseconds t) override {
+        timeout_ = t;
+        return {};
+    }
+    std::chrono::milliseconds timeout() const override { return timeout_; }
     std::expected<size_t, serial::IoError> read(std::span<uint8_t> buf) override {
-        clock_.advance(std::chrono::milliseconds(100));
-        if (rest_.empty() || buf.empty()) return std::unexpected(serial::IoError::from_errno(ETIMEDOUT));
-        const size_t n = std::min({buf.size(), rest_.size(), size_t{1} + rest_[0] % 16});
+        clock_.advance(std::min(timeout_, PAUSE));
+        const auto nothing = std::unexpected(serial::IoError::from_errno(ETIMEDOUT));
+        if (rest_.empty() || buf.empty()) return nothing;
+        if (burst_ == 0) {
+            if (timeout_ < PAUSE) return nothing;
+            burst_ = rest_[0] == reset::BOOTLOADER_REQUEST ? 1 : size_t{1} + rest_[0] % 16;
+        }
+        const size_t n = std::min({buf.size(), rest_.size(), burst_});
         std::copy_n(rest_.begin(), n, buf.begin());
         rest_ = rest_.subspan(n);
+        burst_ -= n;
         return n;
     }
     std::expected<void, serial::IoError> write_all(std::span<const uint8_t>) override { return {}; }
@@ -47,6 +64,8 @@ class Playback final : public reset::ModulePort {
 
   private:
     std::span<const uint8_t> rest_;
+    size_t burst_ = 0;  // bytes left of the burst under way
+    std::chrono::milliseconds timeout_{100};
     vorn2proto::ManualClock& clock_;
 };
 

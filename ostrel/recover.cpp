@@ -145,7 +145,8 @@ std::expected<void, arm::Error> mg_maintenance(const Module& m, const Maintenanc
     auto port = TRY(arm::open_serial(m.device, platform));
     TRY(arm::reset_into_bootloader(*port, m.wait, platform));
     TRY(arm::expect(*port, arm::bytes_of(what.mg_command), arm::bytes_of(arm::OK), arm::COMMAND_TIMEOUT));
-    TRY(arm::expect(*port, arm::bytes_of(arm::CMD_BOOT), arm::bytes_of(arm::OK), arm::COMMAND_TIMEOUT));
+    TRY(arm::expect(*port, arm::bytes_of(arm::CMD_BOOT), arm::bytes_of(arm::OK), arm::COMMAND_TIMEOUT,
+                    arm::After::Anything));
     return {};
 }
 
@@ -245,12 +246,13 @@ Result<> wait_command(const cli::ArgMatches& args, const Platform& platform) {
 }
 
 // Without the entry, a module that asks for its bootloader, or whose line
-// never goes quiet, is not in it.
+// never goes quiet or runs on past its reply, is not in it.
 Result<> not_skipped_in_vain(std::expected<void, arm::Error>&& r) {
     if (!r && std::holds_alternative<arm::Error::StillAsking>(r.error().value()))
         return std::unexpected(
             Error("The module is not in its bootloader (it still asks for it): run without --skip-enter"));
-    if (!r && std::holds_alternative<arm::Error::KeepsSending>(r.error().value()))
+    if (!r && (std::holds_alternative<arm::Error::KeepsSending>(r.error().value()) ||
+               std::holds_alternative<arm::Error::RunsOn>(r.error().value())))
         return std::unexpected(
             Error("The module is not in its bootloader (it keeps sending): run without --skip-enter"));
     return lift(std::move(r));

@@ -93,14 +93,14 @@ std::expected<void, Error> upload(Port& port, std::span<const uint8_t> image, re
     uint8_t number = 1;
     for (size_t offset = 0; offset < image.size(); offset += BLOCK_DATA, ++number) {
         const auto piece = image.subspan(offset, std::min(BLOCK_DATA, image.size() - offset));
-        TRY(expect(port, xmodem_block(number, piece), ack));
+        TRY(expect(port, xmodem_block(number, piece), ack, std::nullopt, After::Anything));
         bar.set_position(offset);
     }
     LOG_INFO(TARGET, "Upload complete");
     bar.set_message("Booting...");
     const uint8_t eot[] = {EOT};
-    TRY(expect(port, eot, ack));
-    TRY(expect_text(port, CMD_BOOT, OK, COMMAND_TIMEOUT));
+    TRY(expect(port, eot, ack, std::nullopt, After::Anything));
+    TRY(expect(port, bytes_of(CMD_BOOT), bytes_of(OK), COMMAND_TIMEOUT, After::Anything));
     return {};
 }
 
@@ -128,6 +128,13 @@ std::string Error::message() const {
         std::string operator()(const KeepsSending&) const {
             return "The module is not in its bootloader: it kept sending after the entry string";
         }
+        std::string operator()(const AmidTraffic&) const {
+            return "The module is not in its bootloader: no request byte came on its own, only amid other "
+                   "bytes";
+        }
+        std::string operator()(const RunsOn&) const {
+            return "The module is not in its bootloader: the line kept sending past the end of the reply";
+        }
     };
     return std::visit(Visitor{}, value_);
 }
@@ -144,6 +151,8 @@ std::vector<std::string> Error::causes() const {
         std::vector<std::string> operator()(const EntryEcho&) const { return {}; }
         std::vector<std::string> operator()(const CommandEcho&) const { return {}; }
         std::vector<std::string> operator()(const KeepsSending&) const { return {}; }
+        std::vector<std::string> operator()(const AmidTraffic&) const { return {}; }
+        std::vector<std::string> operator()(const RunsOn&) const { return {}; }
     };
     return std::visit(Visitor{}, value_);
 }
@@ -170,6 +179,8 @@ std::string Error::debug() const {
         std::string operator()(const EntryEcho&) const { return "EntryEcho"; }
         std::string operator()(const CommandEcho&) const { return "CommandEcho"; }
         std::string operator()(const KeepsSending&) const { return "KeepsSending"; }
+        std::string operator()(const AmidTraffic&) const { return "AmidTraffic"; }
+        std::string operator()(const RunsOn&) const { return "RunsOn"; }
     };
     return std::visit(Visitor{}, value_);
 }
@@ -237,8 +248,10 @@ std::expected<void, Error> settle(Port& port, const reset::Platform& platform) {
 }
 
 std::expected<void, Error> reset_into_bootloader(Port& port, uint16_t wait, const reset::Platform& platform) {
-    TRY(reset::map_error(reset::await_bootloader_request(port, wait, platform, TARGET),
-                         reset::await_error<Error>));
+    // A running firmware's frames carry the request byte too, amid others.
+    TRY(reset::map_error(
+        reset::await_bootloader_request(port, wait, platform, TARGET, reset::Request::OnItsOwn),
+        reset::await_error<Error>));
     // Straight to the port: the access string must not reach a log record.
     TRY(reset::map_error(port.write_all(bytes_of(ENTRY)), io_error));
     TRY(reset::map_error(port.flush(), io_error));
@@ -286,18 +299,43 @@ std::expected<std::vector<uint8_t>, Error> comm_whole(Port& port, std::span<cons
     auto done = TRY(exchange(port, command, reply_length, timeout));
     if (!done.read) return std::unexpected(Error(Error::Io{std::move(done.read).error()}));
     if (auto why = not_an_answer(done.reply, command)) return std::unexpected(std::move(*why));
+    if (TRY(runs_on(port, command))) return std::unexpected(Error(Error::RunsOn{}));
     return std::move(done.reply);
+}
+
+std::expected<bool, Error> runs_on(Port& port, std::span<const uint8_t> command) {
+    // Enough to hold the longest echo; a line that sends this much without a
+    // pause has run on whatever it was.
+    constexpr size_t MOST = 64;
+    std::vector<uint8_t> more;
+    while (more.size() < MOST) {
+        const auto next =
+            TRY(reset::map_error(reset::byte_within(port, reset::LONE), reset::send_error<Error>));
+        if (!next) break;
+        more.push_back(*next);
+    }
+    if (more.empty()) return false;
+    // A module may answer before the line's echo of the command comes back;
+    // that echo is the line's, not the module's.
+    const auto why = not_an_answer(more, command);
+    return !why || std::holds_alternative<Error::StillAsking>(why->value());
 }
 
 std::expected<void, Error> expect(Port& port, std::span<const uint8_t> command,
                                   std::span<const uint8_t> expected,
-                                  std::optional<std::chrono::milliseconds> timeout) {
-    const auto reply = TRY(comm(port, command, expected.size(), timeout));
-    if (std::ranges::equal(expected, reply)) return {};
-    LOG_ERROR(TARGET, "Expected {}, received {}", packet_serial::decimal_list(expected),
-              decimal_list_without_entry(reply));
-    if (auto why = not_an_answer(reply, command)) return std::unexpected(std::move(*why));
-    return std::unexpected(Error(Error::UnexpectedReply{reset::escaped(expected), reset::escaped(reply)}));
+                                  std::optional<std::chrono::milliseconds> timeout, After after) {
+    const auto done = TRY(exchange(port, command, expected.size(), timeout));
+    const bool matches = std::ranges::equal(expected, done.reply);
+    if (!matches) {
+        LOG_ERROR(TARGET, "Expected {}, received {}", packet_serial::decimal_list(expected),
+                  decimal_list_without_entry(done.reply));
+        if (auto why = not_an_answer(done.reply, command)) return std::unexpected(std::move(*why));
+    }
+    if (after == After::Quiet && done.read && TRY(runs_on(port, command)))
+        return std::unexpected(Error(Error::RunsOn{}));
+    if (matches) return {};
+    return std::unexpected(
+        Error(Error::UnexpectedReply{reset::escaped(expected), reset::escaped(done.reply)}));
 }
 
 std::expected<std::unique_ptr<Port>, Error> open_serial(const std::string& device,

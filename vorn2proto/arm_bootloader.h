@@ -54,8 +54,14 @@ class Error {
     // The line never went quiet after the entry, with other bytes than
     // requests: the module is not in its bootloader.
     struct KeepsSending {};
+    // Request bytes came, but never one on its own: they were a running
+    // firmware's traffic.
+    struct AmidTraffic {};
+    // More bytes followed the reply at once: a running firmware's frame, not
+    // a bootloader's answer.
+    struct RunsOn {};
     using Variant = std::variant<Io, Serial, UnexpectedReply, Reset, NoBootloaderRQ, TemplateError,
-                                 StillAsking, EntryEcho, CommandEcho, KeepsSending>;
+                                 StillAsking, EntryEcho, CommandEcho, KeepsSending, AmidTraffic, RunsOn>;
 
     Error(Variant v) : value_(std::move(v)) {}  // NOLINT: implicit on purpose
 
@@ -137,8 +143,9 @@ std::expected<void, Error> enter_bootloader(const std::string& device, uint16_t 
                                             const reset::Platform& platform = reset::Platform::system());
 
 // Answers the module's request with the entry access string, resetting the
-// module first when it is not asking already; after the entry's pause the
-// line is let settle, since the entry has no reply.
+// module first when it is not asking already; only a request byte that
+// stands alone on the line counts. After the entry's pause the line is let
+// settle, since the entry has no reply.
 std::expected<void, Error> reset_into_bootloader(reset::ModulePort& port, uint16_t wait,
                                                  const reset::Platform& platform = reset::Platform::system());
 
@@ -149,15 +156,29 @@ std::expected<std::vector<uint8_t>, Error> comm(
     std::optional<std::chrono::milliseconds> timeout = std::nullopt);
 
 // As `comm`, but a reply that does not arrive whole is the read's error (Io),
-// and one that is no answer (`not_an_answer`) is refused.
+// and one that is no answer (`not_an_answer`), or that the line runs on past
+// (`runs_on`), is refused.
 std::expected<std::vector<uint8_t>, Error> comm_whole(
     reset::ModulePort& port, std::span<const uint8_t> command, size_t reply_length,
     std::optional<std::chrono::milliseconds> timeout = std::nullopt);
 
+// What may follow a reply at once. A bootloader falls silent after its
+// answer; after the boot command the firmware it starts may speak at once,
+// and the XMODEM acknowledgements come after the first text command has
+// already been judged (a wait behind every block would slow each load).
+enum class After { Quiet, Anything };
+
+// Whether the line keeps sending right after a reply that arrived whole: a
+// byte within reset::LONE, and then whatever comes with it, unless those
+// bytes are the line's late echo of the command or of the entry.
+std::expected<bool, Error> runs_on(reset::ModulePort& port, std::span<const uint8_t> command);
+
 // `comm`, then the reply must equal `expected` byte for byte; a reply that
-// differs and is no answer gives that reason instead of UnexpectedReply.
+// differs and is no answer gives that reason instead of UnexpectedReply, and
+// one that the line runs on past gives RunsOn unless `after` allows it.
 std::expected<void, Error> expect(reset::ModulePort& port, std::span<const uint8_t> command,
                                   std::span<const uint8_t> expected,
-                                  std::optional<std::chrono::milliseconds> timeout = std::nullopt);
+                                  std::optional<std::chrono::milliseconds> timeout = std::nullopt,
+                                  After after = After::Quiet);
 
 }  // namespace vorn2proto::arm_bootloader

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 #include "vorn2proto/log.h"
 #include "vorn2proto/packet_serial.h"
@@ -254,6 +255,7 @@ class SerialModulePort final : public ModulePort {
         timeout_ = timeout;
         return {};
     }
+    std::chrono::milliseconds timeout() const override { return timeout_; }
 
     // The link waits POLL_STEP per call; a read waits out the port's time-out
     // in such steps.
@@ -615,28 +617,79 @@ std::expected<void, Error> reset(Port& port, const Platform& platform) {
 
 // ---- what both bootloaders share ----
 
+namespace {
+
+// Whether the request byte just read stands alone: nothing may arrive within
+// LONE after it. The reads alone tell it, never the clock, so that a clock
+// that stands still (a scripted one) can neither refuse a lone request nor
+// let a frame's byte pass. `company` is the byte that came instead, if any.
+std::expected<bool, AwaitError> nothing_follows(ModulePort& port, std::optional<uint8_t>& company) {
+    auto next = byte_within(port, LONE);
+    if (!next) {
+        if (auto* e = std::get_if<serial::PortError>(&next.error())) return std::unexpected(*e);
+        return std::unexpected(std::get<IoError>(std::move(next).error()));
+    }
+    company = *next;
+    return !company;
+}
+
+}  // namespace
+
+std::expected<std::optional<uint8_t>, PortFailure> byte_within(ModulePort& port,
+                                                               std::chrono::milliseconds wait) {
+    const auto before = port.timeout();
+    if (auto r = port.set_timeout(wait); !r) return std::unexpected(r.error());
+    uint8_t byte = 0;
+    auto read = port.read_exact(std::span(&byte, 1));
+    if (auto r = port.set_timeout(before); !r) return std::unexpected(r.error());
+    if (read) return byte;
+    if (read.error().is_timeout()) return std::nullopt;
+    return std::unexpected(std::move(read).error());
+}
+
 std::expected<void, AwaitError> await_bootloader_request(ModulePort& port, uint16_t wait,
                                                          const Platform& platform,
-                                                         std::string_view log_target) {
+                                                         std::string_view log_target, Request rule) {
+    const bool alone = rule == Request::OnItsOwn;
+    std::optional<uint8_t> company;
     uint8_t byte = 0;
-    if (port.read_exact(std::span(&byte, 1)) && byte == BOOTLOADER_REQUEST) return {};
+    // The input was emptied when the port was opened: nothing known stands
+    // before this first byte. A failed judgement counts as no request.
+    if (port.read_exact(std::span(&byte, 1)) && byte == BOOTLOADER_REQUEST &&
+        (!alone || nothing_follows(port, company).value_or(false)))
+        return {};
     if (auto r = reset(port, platform); !r) return std::unexpected(std::move(r).error());
     // What the module sent before its restart cannot be the new request.
     if (auto r = port.discard_input(); !r) return std::unexpected(std::move(r).error());
     const unsigned attempts = 10u * wait;
+    // Whether the line was quiet for LONE at least right before the byte
+    // read next: after a read that brought nothing, or a request byte that
+    // nothing followed; not after any other byte, whose end is not watched.
+    bool quiet = true;
+    bool refused = false;  // a request byte came amid others
+    company.reset();       // what followed a request byte: the next attempt's byte
     for (unsigned attempt = 1; attempt <= attempts; ++attempt) {
         const bool last = attempt == attempts;
-        if (auto r = port.read_exact(std::span(&byte, 1)); !r) {
+        if (company) {
+            byte = *std::exchange(company, std::nullopt);
+        } else if (auto r = port.read_exact(std::span(&byte, 1)); !r) {
             LOG_TRACE(log_target, "Error: {}", r.error().debug());
+            quiet = true;
+            if (last && refused) return std::unexpected(AmidTraffic{});
             if (last) return std::unexpected(std::move(r).error());
             continue;
         }
         LOG_TRACE(log_target, "Read: [{}]", byte);
         if (byte == BOOTLOADER_REQUEST) {
-            LOG_TRACE(log_target, "Got Bootloader Request!");
-            return {};
+            const bool alone_after = !alone || TRY(nothing_follows(port, company));
+            if (alone_after && (quiet || !alone)) {
+                LOG_TRACE(log_target, "Got Bootloader Request!");
+                return {};
+            }
+            refused = true;
         }
-        if (last) return std::unexpected(NoRequest{});
+        quiet = byte == BOOTLOADER_REQUEST && !company;
+        if (last) return std::unexpected(refused ? AwaitError(AmidTraffic{}) : AwaitError(NoRequest{}));
     }
     return {};
 }

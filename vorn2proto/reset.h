@@ -139,6 +139,7 @@ class ModulePort : public Port {
   public:
     // The time a read waits for its first byte.
     virtual std::expected<void, serial::PortError> set_timeout(std::chrono::milliseconds timeout) = 0;
+    virtual std::chrono::milliseconds timeout() const = 0;
     // One read call: some bytes, or a time-out when none came.
     virtual std::expected<size_t, IoError> read(std::span<uint8_t> buf) = 0;
     virtual std::expected<void, IoError> write_all(std::span<const uint8_t> bytes) = 0;
@@ -267,17 +268,41 @@ inline constexpr size_t ASKING_TAIL = 4;
 // Whether the bytes are request bytes and nothing else (and not none).
 bool only_requests(std::span<const uint8_t> bytes);
 
-// Why no bootloader request came: the reset failed, the last read failed, or
-// the last read brought another byte.
+// A bootloader asks with its request byte alone on the line, a few times a
+// second; a running firmware's frames carry the same byte amid others that
+// arrive together (a USB adapter may hold part of a frame back for up to
+// 16 ms). The line must be this quiet right before and right after a request
+// byte, and right after a reply, for the byte or the reply to be the
+// bootloader's: shorter than the 60 ms or more between requests, longer than
+// any pause inside a frame.
+inline constexpr std::chrono::milliseconds LONE{30};
+
+// Which request bytes count: any 0xF9, or only one that stands alone on the
+// line (LONE of quiet before and after it).
+enum class Request { AnyByte, OnItsOwn };
+
+// Why no bootloader request came: the reset failed, a read failed (the last
+// one, or the port in the middle of judging a request), or the last read
+// brought another byte; or request bytes came, but only amid other bytes.
 struct NoRequest {};
-using AwaitError = std::variant<Error, IoError, NoRequest>;
+struct AmidTraffic {};
+using AwaitError = std::variant<Error, serial::PortError, IoError, NoRequest, AmidTraffic>;
 
 // Reads one byte; unless it is the request, resets the module, discards what
 // it sent before, and reads up to ten bytes per second of `wait` until the
 // request comes. Trace records go under `log_target`.
 std::expected<void, AwaitError> await_bootloader_request(ModulePort& port, uint16_t wait,
                                                          const Platform& platform,
-                                                         std::string_view log_target);
+                                                         std::string_view log_target,
+                                                         Request rule = Request::AnyByte);
+
+// A port's failure: setting it up, or reading and writing.
+using PortFailure = std::variant<serial::PortError, IoError>;
+
+// The first byte that arrives within `wait`, or none when the line stays
+// quiet that long; the port's time-out is as it was afterwards.
+std::expected<std::optional<uint8_t>, PortFailure> byte_within(ModulePort& port,
+                                                               std::chrono::milliseconds wait);
 
 // Why the line did not settle: the port failed, or it was still busy when the
 // bound ran out, with request bytes (the module still asks for its
@@ -295,7 +320,7 @@ std::expected<void, SettleError> settle(ModulePort& port, const Platform& platfo
 // Sets the port's time-out, then writes and flushes the command, with the
 // trace records "Writing: {}" and "Post-send" under `log_target`. Wherever
 // the bytes of `secret` stand in the command, the record shows a placeholder.
-using SendError = std::variant<serial::PortError, IoError>;
+using SendError = PortFailure;
 std::expected<void, SendError> send_command(ModulePort& port, std::span<const uint8_t> command,
                                             std::chrono::milliseconds timeout, std::string_view log_target,
                                             std::span<const uint8_t> secret = {});
@@ -305,21 +330,29 @@ std::expected<void, SendError> send_command(ModulePort& port, std::span<const ui
 bool reply_matches(std::span<const uint8_t> expected, std::span<const uint8_t> reply,
                    std::string_view log_target);
 
-// A bootloader's error `E` for a failed send: Serial or Io.
+// A bootloader's error `E` for a port that failed: Serial or Io.
 template <class E>
-E send_error(SendError e) {
+E send_error(PortFailure e) {
     if (auto* p = std::get_if<serial::PortError>(&e)) return E(typename E::Serial{*p});
     return E(typename E::Io{std::get<IoError>(std::move(e))});
 }
 
-// A bootloader's error `E` for a request that did not come: Reset, Io or
-// NoBootloaderRQ.
+// A bootloader's error `E` for a request that did not come: Reset, Serial,
+// Io or NoBootloaderRQ; AmidTraffic where `E` has it (only a family that asks
+// for request bytes on their own meets it).
 template <class E>
 E await_error(AwaitError e) {
     struct Visitor {
         E operator()(Error e) const { return E(typename E::Reset{std::move(e)}); }
+        E operator()(serial::PortError e) const { return E(typename E::Serial{std::move(e)}); }
         E operator()(IoError e) const { return E(typename E::Io{std::move(e)}); }
         E operator()(NoRequest) const { return E(typename E::NoBootloaderRQ{}); }
+        E operator()(AmidTraffic) const {
+            if constexpr (requires { typename E::AmidTraffic; })
+                return E(typename E::AmidTraffic{});
+            else
+                return E(typename E::NoBootloaderRQ{});
+        }
     };
     return std::visit(Visitor{}, std::move(e));
 }

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <span>
 #include <thread>
 
 #include "e2e/child.h"
@@ -113,8 +114,40 @@ std::string error_report(std::string outer, std::vector<std::string> causes) {
     return out;
 }
 
+// The arguments with a wait for the reset of one second, and a GBL image of
+// 300 bytes in place of "{fw}".
+std::vector<std::string> waiting_a_second(const Recover& r, std::vector<std::string> args) {
+    for (auto& arg : args)
+        if (arg == "{fw}") arg = r.file("fw.gbl", pattern(300)).string();
+    args.insert(args.end(), {"-w", "1"});
+    return args;
+}
+
 // The last report on standard error (records may come first).
 bool ends_with_report(const std::string& err, const std::string& report) { return err.ends_with(report); }
+
+// A run that fails with its report, and the number of bytes that reached
+// the module by then.
+struct Refusal {
+    const char* name;
+    BootloaderConfig config;
+    std::vector<std::string> args;  // given a wait of one second
+    std::string report;
+    size_t received;
+};
+
+// Each run ends with status 1, nothing on stdout and its report.
+void expect_refusals(std::span<const Refusal> cases) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Recover r(c.config);
+        const auto res = r.run(waiting_a_second(r, c.args));
+        EXPECT_EQ(res.status, 1) << res.out;
+        EXPECT_EQ(res.out, "");
+        EXPECT_TRUE(ends_with_report(res.err, c.report)) << res.err;
+        EXPECT_EQ(r.sim().received().size(), c.received);
+    }
+}
 
 // RC4 over a bzip2 stream: a node-script image file as the compiler writes it.
 Bytes vrx_of(const Recover& r, const Bytes& image) {
@@ -561,8 +594,7 @@ TEST(RecoverE2e, StaleInputIsNeverTakenForAReply) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Recover r(c.config);
-        auto args = c.args;
-        args.insert(args.end(), {"-w", "1"});
+        const auto args = waiting_a_second(r, c.args);
         const auto res = r.run(args, {"OSTREL_LOG=trace"});
         EXPECT_EQ(res.status, 1) << res.out;
         EXPECT_EQ(res.out, "");
@@ -675,10 +707,7 @@ TEST(RecoverE2e, RequestBytesAndSlowLinesAreNeverTakenForAReply) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Recover r(c.config);
-        auto args = c.args;
-        for (auto& arg : args)
-            if (arg == "{fw}") arg = r.file("fw.gbl", pattern(300)).string();
-        args.insert(args.end(), {"-w", "1"});
+        const auto args = waiting_a_second(r, c.args);
         const auto res = r.run(args, {"OSTREL_LOG=trace"});
         ASSERT_NE(res.err.find("TRACE"), std::string::npos) << "trace records were written";
         if (c.report.empty()) {
@@ -700,20 +729,23 @@ TEST(RecoverE2e, RequestBytesAndSlowLinesAreNeverTakenForAReply) {
 }
 
 // A line that never goes quiet after the entry (or, with --skip-enter,
-// before the command) is no bootloader: a module whose firmware runs and
-// keeps sending frames or noise, one of its bytes passing for a request, is
-// not in it, and one that does not take the entry keeps asking. Every command
-// ends with status 1 and says which; nothing but the entry reaches the module.
+// before the command) is no bootloader: a module whose firmware runs after it
+// asked (an Atmel module: one of its frame's bytes passing for a request)
+// and keeps sending frames or noise is not in it, and one that does not take
+// the entry keeps asking. Every command ends with status 1 and says which;
+// nothing but the entry reaches the module.
 TEST(RecoverE2e, ALineThatNeverGoesQuietIsNoBootloader) {
+    BootloaderConfig atmel_frames;
+    atmel_frames.kind = BootloaderKind::Atmel;
+    atmel_frames.asks_when_opened = false;
+    atmel_frames.faults.chatter = {0xF9, 0x00, 0x0A, 0x1B, 0x2C, 0x10, 0xAA, 0x22, 0x33,
+                                   0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0x01, 0x02};
     BootloaderConfig frames;
-    frames.asks_when_opened = false;
-    frames.faults.chatter = {0xF9, 0x00, 0x0A, 0x1B, 0x2C, 0x10, 0xAA, 0x22, 0x33,
-                             0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0x01, 0x02};
+    frames.faults.firmware_after_requests = 3;
+    frames.faults.chatter = atmel_frames.faults.chatter;
     BootloaderConfig noise = frames;
     noise.faults.chatter_random = true;
     noise.faults.chatter_interval = 20ms;
-    BootloaderConfig atmel_frames = frames;
-    atmel_frames.kind = BootloaderKind::Atmel;
     BootloaderConfig atmel_asking = atmel();
     atmel_asking.faults.ignores_entry = true;
     const std::string mg_sending =
@@ -722,14 +754,7 @@ TEST(RecoverE2e, ALineThatNeverGoesQuietIsNoBootloader) {
     const std::string id_inner = "Unable to read unique ID via MG bootloader";
     const std::string skipped =
         "The module is not in its bootloader (it keeps sending): run without --skip-enter";
-    struct Case {
-        const char* name;
-        BootloaderConfig config;
-        std::vector<std::string> args;
-        std::string report;
-        size_t received;  // bytes that reached the module: the entry at most
-    };
-    const Case cases[] = {
+    const Refusal cases[] = {
         {"frames, id --skip-enter",
          frames,
          {"id", "mg", "--skip-enter"},
@@ -770,17 +795,80 @@ TEST(RecoverE2e, ALineThatNeverGoesQuietIsNoBootloader) {
                       {"The module still asks for its bootloader: it did not take the entry byte"}),
          1},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        Recover r(c.config);
-        auto args = c.args;
-        args.insert(args.end(), {"-w", "1"});
-        const auto res = r.run(args);
-        EXPECT_EQ(res.status, 1) << res.out;
-        EXPECT_EQ(res.out, "");
-        EXPECT_TRUE(ends_with_report(res.err, c.report)) << res.err;
-        EXPECT_EQ(r.sim().received().size(), c.received);
-    }
+    expect_refusals(cases);
+}
+
+// A module whose firmware runs sends a frame now and then, with quiet pauses
+// between and the request byte somewhere inside: its reset line is not
+// wired, or it asked on its own before its firmware started. It is not in
+// its bootloader, and no command says otherwise: a request byte amid a frame
+// is none (a pseudo-terminal cannot be reset, so those commands end at the
+// reset), and a frame that runs on past the reply's length is no reply.
+// Nothing reaches stdout; the module hears no entry unless it asked alone.
+TEST(RecoverE2e, ARunningFirmwareIsNeverTakenForTheBootloader) {
+    const Bytes frame = {0x7E, 0x1B, 0x2C, 0x10, 0xAA, 0x22, 0x33, 0x44, 0x55,
+                         0xF9, 0x66, 0x77, 0x88, 0x99, 0xAA, 0xBB, 0xCC};
+    BootloaderConfig running;
+    running.asks_when_opened = false;
+    running.faults.chatter = frame;
+    running.faults.chatter_interval = 300ms;
+    BootloaderConfig leading = running;
+    std::rotate(leading.faults.chatter.begin(), leading.faults.chatter.begin() + 9,
+                leading.faults.chatter.end());
+    BootloaderConfig asked = running;
+    asked.asks_when_opened = true;
+    asked.faults.firmware_after_requests = 3;
+    const std::string id_context = "Unable to read device ID via bootloader";
+    const std::string id_inner = "Unable to read unique ID via MG bootloader";
+    const std::string runs_on =
+        "The module is not in its bootloader: the line kept sending past the end of the reply";
+    const std::vector<std::string> no_reset = {"Reset error", "SerialPort error",
+                                               "Inappropriate ioctl for device"};
+    const auto with = [](std::string first, std::vector<std::string> rest) {
+        rest.insert(rest.begin(), std::move(first));
+        return rest;
+    };
+    const Refusal cases[] = {
+        {"frames, id --skip-enter",
+         running,
+         {"id", "mg", "--skip-enter"},
+         error_report(
+             id_context,
+             {id_inner, "The module is not in its bootloader (it keeps sending): run without --skip-enter"}),
+         19},
+        {"asked, then frames, id",
+         asked,
+         {"id", "mg"},
+         error_report(id_context, {id_inner, runs_on}),
+         24 + 19},
+        {"asked, then frames, erase-script",
+         asked,
+         {"erase-script", "mg"},
+         error_report("Unable to erase script via bootloader", {runs_on}),
+         24 + 17},
+        {"asked, then frames, firmware",
+         asked,
+         {"firmware", "mg", "{fw}"},
+         error_report("Unable to load firmware via bootloader",
+                      {"Unable to load firmware via MG bootloader", runs_on}),
+         24 + 22},
+        {"frames led by 0xF9, id",
+         leading,
+         {"id", "mg"},
+         error_report(id_context, with(id_inner, no_reset)),
+         0},
+        {"frames led by 0xF9, enter",
+         leading,
+         {"enter", "mg"},
+         error_report("Unable to enter bootloader", no_reset),
+         0},
+        {"frames led by 0xF9, wait",
+         leading,
+         {"wait", "mg", "--timeout", "0"},
+         error_report("Unable to wait in bootloader", no_reset),
+         0},
+    };
+    expect_refusals(cases);
 }
 
 // An Atmel module asks until the entry byte reaches it; on a slow line the

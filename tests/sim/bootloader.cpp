@@ -243,6 +243,7 @@ void Bootloader::run() {
             if (state_ != State::Bootloader)
                 state_ =
                     config_.asks_when_opened || config_.asks_before_open ? State::Asking : State::Running;
+            requests_sent_ = 0;
             request_due_ = Clock::now() + SETTLE;
             chatter_due_ = request_due_;
             event("port opened");
@@ -259,6 +260,7 @@ void Bootloader::run() {
             event("reset");
             pending_.clear();
             state_ = State::Asking;
+            requests_sent_ = 0;
             request_due_ = Clock::now() + 5ms;
         }
         if (n > 0) {
@@ -279,6 +281,10 @@ void Bootloader::run() {
                 send({config_.faults.wrong_request.value_or(REQUEST)});
                 event("request");
             }
+            if (++requests_sent_ == config_.faults.firmware_after_requests) {
+                state_ = State::Running;
+                chatter_due_ = Clock::now() + config_.faults.chatter_interval;
+            }
         }
         if (open && state_ == State::Running && !config_.faults.chatter.empty() &&
             Clock::now() >= chatter_due_) {
@@ -298,6 +304,7 @@ void Bootloader::handle(std::uint8_t byte) {
         case State::Running:
             return;
         case State::Asking:
+            if (config_.faults.firmware_after_requests > 0) return;
             if (config_.kind == BootloaderKind::Atmel) {
                 if (config_.faults.ignores_entry) {
                     if (byte == ATMEL_ENTRY) event("entry ignored");

@@ -400,11 +400,103 @@ TEST(ArmBootloader, ASlowEchoOfTheEntryIsRefusedAndShownNowhere) {
     }
 }
 
+// A bootloader falls silent after its answer; a running firmware's frame
+// runs on past any reply length. A reply that more bytes follow within
+// reset::LONE is no reply, however the line is paced, unless those bytes are
+// the line's late echo of the command. The boot command's "OK" and the
+// XMODEM acknowledgements are not judged so: the firmware that the boot
+// starts may speak at once, and a wait behind every block would slow a load.
+TEST(ArmBootloader, AReplyThatTheLineRunsOnPastIsNoAnswer) {
+    using ms = std::chrono::milliseconds;
+    const Bytes id = {0x55, 0xAA, 0x00, 0x0B, 0x57, 0xFF, 0xFE, 0x12, 0x34, 0x56};
+    const Bytes frame = {0x7E, 0x1B, 0x2C, 0x10, 0xAA, 0x22, 0x33, 0x44, 0x55,
+                         0xF9, 0x66, 0x77, 0x88, 0x99, 0xAA, 0xBB, 0xCC};
+    const Bytes erase = text(CMD_ERASE_SCRIPT);
+    const auto then = [](Bytes a, const Bytes& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    enum Op { Id, Erase, Boot };
+    enum Verdict { Answer, RunsOn, Unexpected };
+    struct Case {
+        const char* name;
+        Op op;
+        std::function<void(testing::ScriptedLine&)> script;
+        Verdict verdict;
+    };
+    const Case cases[] = {
+        {"an id, then quiet", Id, [&](auto& l) { l.at(ms(5), id); }, Answer},
+        {"a firmware frame", Id, [&](auto& l) { l.at(ms(5), frame); }, RunsOn},
+        {"a frame at 9600 baud", Id, [&](auto& l) { l.paced(ms(5), frame, std::chrono::microseconds(1042)); },
+         RunsOn},
+        {"a frame held apart by an adapter after ten bytes", Id,
+         [&](auto& l) {
+             l.at(ms(5), Bytes(frame.begin(), frame.begin() + 10))
+                 .at(ms(21), Bytes(frame.begin() + 10, frame.end()));
+         },
+         RunsOn},
+        {"a line that never pauses", Id, [&](auto& l) { l.every(ms(1), ms(5), ms(5000), {0x55}); }, RunsOn},
+        {"an id, then the command's echo at once", Id, [&](auto& l) { l.at(ms(5), then(id, id_command())); },
+         Answer},
+        {"an id, then the command's echo 25 ms late", Id,
+         [&](auto& l) { l.at(ms(5), id).at(ms(30), id_command()); }, Answer},
+        {"OK, then quiet", Erase, [&](auto& l) { l.at(ms(5), text("OK")); }, Answer},
+        {"OK, then a frame", Erase, [&](auto& l) { l.at(ms(5), then(text("OK"), frame)); }, RunsOn},
+        {"a frame for an OK", Erase, [&](auto& l) { l.at(ms(5), frame); }, RunsOn},
+        {"a wrong answer", Erase, [&](auto& l) { l.at(ms(5), text("NO")); }, Unexpected},
+        {"the command's echo, then OK", Erase, [&](auto& l) { l.at(ms(5), then(erase, text("OK"))); },
+         Unexpected},
+        {"OK to the boot, then the firmware speaks", Boot,
+         [&](auto& l) { l.at(ms(5), then(text("OK"), frame)); }, Answer},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::TestPlatform t;
+        testing::ScriptedLine line(t.clock);
+        c.script(line);
+        std::expected<void, Error> r;
+        switch (c.op) {
+            case Id:
+                if (const auto reply = comm_whole(line, id_command(), UNIQUE_ID_REPLY, COMMAND_TIMEOUT)) {
+                    EXPECT_EQ(*reply, id);
+                } else {
+                    r = std::unexpected(reply.error());
+                }
+                break;
+            case Erase:
+                r = expect(line, erase, bytes_of(OK), COMMAND_TIMEOUT);
+                break;
+            case Boot:
+                r = expect(line, bytes_of(CMD_BOOT), bytes_of(OK), COMMAND_TIMEOUT, After::Anything);
+                break;
+        }
+        switch (c.verdict) {
+            case Answer:
+                EXPECT_TRUE(r) << r.error().message();
+                break;
+            case RunsOn:
+                ASSERT_FALSE(r);
+                EXPECT_TRUE(std::holds_alternative<Error::RunsOn>(r.error().value())) << r.error().message();
+                EXPECT_EQ(
+                    r.error().message(),
+                    "The module is not in its bootloader: the line kept sending past the end of the reply");
+                break;
+            case Unexpected:
+                ASSERT_FALSE(r);
+                EXPECT_TRUE(std::holds_alternative<Error::UnexpectedReply>(r.error().value()))
+                    << r.error().message();
+                break;
+        }
+        EXPECT_EQ(line.timeout(), COMMAND_TIMEOUT) << "the time-out the exchange set stays";
+    }
+}
+
 // A line that never goes quiet after the entry is no bootloader: a module
 // that hears the entry string and keeps asking (a build whose entry string
-// is not the module's) did not take it, and one whose firmware runs and
-// keeps sending frames (one of its bytes passing for a request) never was
-// in its bootloader. The entry fails once the bound runs out.
+// is not the module's) did not take it, and one whose firmware runs after
+// it asked and keeps sending frames never was in its bootloader. The entry
+// fails once the bound runs out. (A module asking every 20 ms has no request
+// byte on its own: the requests ask at the simulator's pace here.)
 TEST(ArmBootloader, ALineThatNeverGoesQuietAfterTheEntryIsNoBootloader) {
     const std::vector<uint8_t> frame = {0xF9, 0x00, 0x0A, 0x1B, 0x2C, 0x10, 0xAA, 0x22, 0x33,
                                         0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0x01, 0x02};
@@ -418,30 +510,26 @@ TEST(ArmBootloader, ALineThatNeverGoesQuietAfterTheEntryIsNoBootloader) {
     const std::string sending = "The module is not in its bootloader: it kept sending after the entry string";
     const Case cases[] = {
         {"keeps asking",
-         [](BootloaderConfig& c) {
-             c.faults.ignores_entry = true;
-             c.request_interval = std::chrono::milliseconds(20);
-         },
+         [](BootloaderConfig& c) { c.faults.ignores_entry = true; },
          asking,
          {"entry ignored"}},
         {"keeps asking on a line that echoes",
          [](BootloaderConfig& c) {
              c.faults.ignores_entry = true;
              c.faults.echo = true;
-             c.request_interval = std::chrono::milliseconds(20);
          },
          asking,
          {"entry ignored"}},
         {"sends frames",
          [&](BootloaderConfig& c) {
-             c.asks_when_opened = false;
+             c.faults.firmware_after_requests = 3;
              c.faults.chatter = frame;
          },
          sending,
          {}},
         {"sends random bytes",
          [&](BootloaderConfig& c) {
-             c.asks_when_opened = false;
+             c.faults.firmware_after_requests = 3;
              c.faults.chatter = frame;
              c.faults.chatter_random = true;
              c.faults.chatter_interval = std::chrono::milliseconds(5);
@@ -461,6 +549,63 @@ TEST(ArmBootloader, ALineThatNeverGoesQuietAfterTheEntryIsNoBootloader) {
         EXPECT_EQ(r.error().message(), c.message);
         EXPECT_EQ(sim->protocol(), c.protocol);
         EXPECT_EQ(sim->received(), text(entry_access_string())) << "nothing after the entry";
+    }
+}
+
+// A module whose firmware runs sends a frame now and then, with the request
+// byte inside and quiet pauses between; its reset line may not be wired, or
+// it may have asked once on its own before its firmware started. Neither is
+// in its bootloader: a request byte amid a frame is none, so the entry is
+// never sent; and after a lone request, the next frame is no reply, since
+// the line runs on past it.
+TEST(ArmBootloader, ARunningFirmwareIsNoBootloader) {
+    const std::vector<uint8_t> frame = {0x7E, 0x1B, 0x2C, 0x10, 0xAA, 0x22, 0x33, 0x44, 0x55,
+                                        0xF9, 0x66, 0x77, 0x88, 0x99, 0xAA, 0xBB, 0xCC};
+    const std::string runs_on =
+        "The module is not in its bootloader: the line kept sending past the end of the reply";
+    {
+        SCOPED_TRACE("its reset line not wired");
+        BootloaderConfig config;
+        config.asks_when_opened = false;
+        config.faults.chatter = frame;
+        config.faults.chatter_interval = std::chrono::milliseconds(300);
+        auto sim = start(config);
+        testing::TestPlatform t;  // the pulse reaches nothing
+        const auto r = enter_bootloader(sim->pty_path(), 2, t.platform);
+        ASSERT_FALSE(r);
+        EXPECT_EQ(
+            r.error().message(),
+            "The module is not in its bootloader: no request byte came on its own, only amid other bytes");
+        EXPECT_EQ(t.dtr, (std::vector<bool>{false, true}));
+        EXPECT_TRUE(sim->received().empty()) << "no entry";
+    }
+    const std::function<std::expected<void, Error>(reset::ModulePort&)> operations[] = {
+        [](reset::ModulePort& port) -> std::expected<void, Error> {
+            TRY(comm_whole(port, id_command(), UNIQUE_ID_REPLY, COMMAND_TIMEOUT));
+            return {};
+        },
+        [](reset::ModulePort& port) {
+            return expect(port, bytes_of(CMD_ERASE_SCRIPT), bytes_of(OK), COMMAND_TIMEOUT);
+        },
+        [](reset::ModulePort& port) {
+            return expect(port, transfer_size_command(300), bytes_of(OK), COMMAND_TIMEOUT);
+        },
+    };
+    for (const auto& op : operations) {
+        SCOPED_TRACE("asked, then its firmware ran");
+        BootloaderConfig config;
+        config.faults.firmware_after_requests = 3;
+        config.faults.chatter = frame;
+        config.faults.chatter_interval = std::chrono::milliseconds(300);
+        auto sim = start(config);
+        testing::TestPlatform t;
+        auto port = open_serial(sim->pty_path(), t.platform);
+        ASSERT_TRUE(port);
+        ASSERT_TRUE(reset_into_bootloader(**port, 2, t.platform)) << "a lone request, answered";
+        const auto r = op(**port);
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.error().message(), runs_on);
+        EXPECT_TRUE(t.dtr.empty());
     }
 }
 

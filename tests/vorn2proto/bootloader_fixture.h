@@ -2,11 +2,14 @@
 // real paths, USB devices or sleeps (a temporary layout, a fake USB back end
 // that records its control transfers, a scripted clock), a port that turns a
 // DTR pulse into a reset of the simulated module (a pseudo-terminal has no
-// modem lines), and a byte bar that records what it was told.
+// modem lines), a line scripted to the millisecond on the scripted clock,
+// and a byte bar that records what it was told.
 #pragma once
 
 #include <stdlib.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -120,6 +123,7 @@ class PulsingPort final : public reset::ModulePort {
     std::expected<void, serial::PortError> set_timeout(std::chrono::milliseconds t) override {
         return inner_->set_timeout(t);
     }
+    std::chrono::milliseconds timeout() const override { return inner_->timeout(); }
     std::expected<size_t, serial::IoError> read(std::span<uint8_t> buf) override { return inner_->read(buf); }
     std::expected<void, serial::IoError> write_all(std::span<const uint8_t> b) override {
         return inner_->write_all(b);
@@ -132,6 +136,85 @@ class PulsingPort final : public reset::ModulePort {
     std::unique_ptr<reset::ModulePort> inner_;
     std::vector<bool>& dtr_;
     std::function<void()> on_pulse_;
+};
+
+// A serial line as a script of what arrives when, on the test's scripted
+// clock: a read waits on that clock for the next byte, up to its time-out,
+// and gives every byte that has arrived by then (bytes due at the same
+// moment arrive together). Nothing sleeps for real, and the reads alone move
+// the clock, as a real line's waits would. DTR and writes are recorded.
+class ScriptedLine final : public reset::ModulePort {
+  public:
+    using ms = std::chrono::milliseconds;
+
+    explicit ScriptedLine(ManualClock& clock) : clock_(clock), start_(clock.now()) {}
+
+    // The bytes arrive together at `at` after the line was made.
+    ScriptedLine& at(ms at, std::vector<uint8_t> bytes) {
+        for (const uint8_t b : bytes) arrivals_.push_back({start_ + at, b});
+        std::ranges::stable_sort(arrivals_, {}, &Arrival::due);
+        return *this;
+    }
+    // The bytes arrive one after another, `per_byte` apart (a paced line).
+    ScriptedLine& paced(ms at, const std::vector<uint8_t>& bytes, std::chrono::microseconds per_byte) {
+        for (size_t i = 0; i < bytes.size(); ++i)
+            arrivals_.push_back({start_ + at + per_byte * static_cast<int64_t>(i), bytes[i]});
+        std::ranges::stable_sort(arrivals_, {}, &Arrival::due);
+        return *this;
+    }
+    // The bytes arrive every `period` from `from` until before `until`.
+    ScriptedLine& every(ms period, ms from, ms until, const std::vector<uint8_t>& bytes) {
+        for (ms t = from; t < until; t += period) at(t, bytes);
+        return *this;
+    }
+
+    std::vector<bool> dtr;
+    std::vector<uint8_t> written;
+    std::vector<ms> reads;  // the time-out of every read, in order
+
+    std::optional<std::string> name() const override { return std::nullopt; }
+    std::expected<void, serial::PortError> set_dtr(bool on) override {
+        dtr.push_back(on);
+        return {};
+    }
+    std::expected<void, serial::PortError> set_timeout(ms t) override {
+        timeout_ = t;
+        return {};
+    }
+    ms timeout() const override { return timeout_; }
+    std::expected<size_t, serial::IoError> read(std::span<uint8_t> buf) override {
+        reads.push_back(timeout_);
+        if (next_ == arrivals_.size() || arrivals_[next_].due > clock_.now() + timeout_) {
+            clock_.advance(timeout_);
+            return std::unexpected(serial::IoError::from_errno(ETIMEDOUT));
+        }
+        if (arrivals_[next_].due > clock_.now()) clock_.advance(arrivals_[next_].due - clock_.now());
+        size_t n = 0;
+        for (; n < buf.size() && next_ < arrivals_.size() && arrivals_[next_].due <= clock_.now(); ++n)
+            buf[n] = arrivals_[next_++].byte;
+        return n;
+    }
+    std::expected<void, serial::IoError> write_all(std::span<const uint8_t> b) override {
+        written.insert(written.end(), b.begin(), b.end());
+        return {};
+    }
+    std::expected<void, serial::IoError> flush() override { return {}; }
+    std::expected<void, serial::PortError> discard_buffers() override { return {}; }
+    std::expected<void, serial::IoError> discard_input() override {
+        while (next_ < arrivals_.size() && arrivals_[next_].due <= clock_.now()) ++next_;
+        return {};
+    }
+
+  private:
+    struct Arrival {
+        ManualClock::time_point due;
+        uint8_t byte;
+    };
+    ManualClock& clock_;
+    ManualClock::time_point start_;
+    std::vector<Arrival> arrivals_;
+    size_t next_ = 0;
+    ms timeout_{100};
 };
 
 struct RecordingBar final : reset::ByteBar {

@@ -337,6 +337,104 @@ TEST(Reset, TheInstalledLibusbLoadsWithEveryFunction) {
     EXPECT_NE(*loaded, nullptr);
 }
 
+// A bootloader asks with its request byte alone on the line; a running
+// firmware's frames carry the same byte amid others that arrive together,
+// whatever the line's pace, or in two parts that an adapter held apart. Only
+// a request byte with LONE of quiet on both sides counts, and the wait still
+// makes ten attempts per second of it: each "Read:" or "Error:" record is
+// one. The Atmel wait takes any request byte, as before.
+TEST(BootloaderRequest, CountsOnlyARequestByteThatStandsAlone) {
+    using ms = std::chrono::milliseconds;
+    using Bytes = std::vector<uint8_t>;
+    const Bytes frame = {0x7E, 0x1B, 0x2C, 0x10, 0xAA, 0x22, 0x33, 0x44, 0x55,
+                         0xF9, 0x66, 0x77, 0x88, 0x99, 0xAA, 0xBB, 0xCC};
+    const Bytes leading = {0xF9, 0x00, 0x0A, 0x1B, 0x2C, 0x10, 0xAA, 0x22, 0x33};
+    const Bytes trailing = {0x7E, 0x1B, 0x2C, 0x10, 0xAA, 0x22, 0x33, 0xF9};
+    const Bytes head(frame.begin(), frame.begin() + 10), tail(frame.begin() + 10, frame.end());
+    const Bytes request = {BOOTLOADER_REQUEST};
+    const auto at_9600 = std::chrono::microseconds(1042);
+    enum Outcome { Entered, Amid, OtherBytes, TimedOut };
+    struct Case {
+        const char* name;
+        std::function<void(testing::ScriptedLine&)> script;
+        Request rule;
+        Outcome outcome;
+        bool reset;
+        size_t attempts;  // records of the wait (two seconds of it: at most 20)
+    };
+    // The first read waits 100 ms, the reset pulse takes 200 ms on the
+    // clock, and what arrived by then is discarded: the wait begins at 300 ms.
+    const Case cases[] = {
+        {"asking every 60 ms", [&](auto& l) { l.every(ms(60), ms(10), ms(5000), request); },
+         Request::OnItsOwn, Entered, false, 0},
+        {"asking every 90 ms after the reset", [&](auto& l) { l.every(ms(90), ms(320), ms(5000), request); },
+         Request::OnItsOwn, Entered, true, 1},
+        {"a banner, then requests",
+         [&](auto& l) {
+             l.at(ms(310), {'B', 'O', 'O', 'T', '\r', '\n'}).every(ms(60), ms(320), ms(5000), request);
+         },
+         Request::OnItsOwn, Entered, true, 8},
+        {"frames with 0xF9 inside", [&](auto& l) { l.every(ms(300), ms(50), ms(5000), frame); },
+         Request::OnItsOwn, Amid, true, 20},
+        {"frames beginning with 0xF9", [&](auto& l) { l.every(ms(200), ms(50), ms(5000), leading); },
+         Request::OnItsOwn, Amid, true, 20},
+        {"frames ending with 0xF9", [&](auto& l) { l.every(ms(200), ms(50), ms(5000), trailing); },
+         Request::OnItsOwn, Amid, true, 20},
+        {"frames ending with 0xF9 at 9600 baud",
+         [&](auto& l) {
+             for (ms t(50); t < ms(5000); t += ms(300)) l.paced(t, trailing, at_9600);
+         },
+         Request::OnItsOwn, Amid, true, 20},
+        {"frames held apart by an adapter after their 0xF9",
+         [&](auto& l) {
+             for (ms t(50); t < ms(5000); t += ms(300)) l.at(t, head).at(t + ms(16), tail);
+         },
+         Request::OnItsOwn, Amid, true, 20},
+        {"asking once on its own, then frames",
+         [&](auto& l) { l.at(ms(320), request).every(ms(300), ms(500), ms(5000), frame); }, Request::OnItsOwn,
+         Entered, true, 1},
+        {"silent", [](auto&) {}, Request::OnItsOwn, TimedOut, true, 20},
+        {"other bytes every 60 ms", [](auto& l) { l.every(ms(60), ms(10), ms(5000), {0x55}); },
+         Request::OnItsOwn, OtherBytes, true, 20},
+        {"Atmel: frames with 0xF9 inside", [&](auto& l) { l.every(ms(300), ms(50), ms(5000), frame); },
+         Request::AnyByte, Entered, true, 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::TestPlatform t;
+        testing::ScriptedLine line(t.clock);
+        c.script(line);
+        testing::LogCapture logs;
+        const auto r = await_bootloader_request(line, 2, t.platform, "test", c.rule);
+        switch (c.outcome) {
+            case Entered:
+                EXPECT_TRUE(r);
+                break;
+            case Amid:
+                ASSERT_FALSE(r);
+                EXPECT_TRUE(std::holds_alternative<AmidTraffic>(r.error()));
+                break;
+            case OtherBytes:
+                ASSERT_FALSE(r);
+                EXPECT_TRUE(std::holds_alternative<NoRequest>(r.error()));
+                break;
+            case TimedOut:
+                ASSERT_FALSE(r);
+                ASSERT_TRUE(std::holds_alternative<IoError>(r.error()));
+                EXPECT_TRUE(std::get<IoError>(r.error()).is_timeout());
+                EXPECT_EQ(line.reads, std::vector<ms>(21, ms(100))) << "the first read and ten a second";
+                break;
+        }
+        EXPECT_EQ(line.dtr, c.reset ? DTR_PULSE : std::vector<bool>{});
+        EXPECT_EQ(std::ranges::count_if(
+                      logs.messages(),
+                      [](auto& m) { return m.starts_with("Read: [") || m.starts_with("Error: "); }),
+                  c.attempts);
+        EXPECT_EQ(line.timeout(), ms(100)) << "the port's time-out is as it was";
+        EXPECT_TRUE(line.written.empty());
+    }
+}
+
 TEST(Reset, EscapedFormOfBytes) {
     const std::vector<uint8_t> bytes = {0x00, '\t', '\n', '\r', '\\', ' ',  'O', 'K',
                                         '[',  ']',  0x7F, 0xC3, 0xA9, 0xFF, 0x06};
