@@ -179,8 +179,7 @@ Target Target::standard_error() {
     Target t;
     t.fd = STDERR_FILENO;
     t.terminal = ::isatty(STDERR_FILENO) == 1;
-    winsize ws{};
-    if (t.terminal && ::ioctl(STDERR_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0) t.width = ws.ws_col;
+    // Its width is asked at every redraw (columns()), not once here.
     return t;
 }
 

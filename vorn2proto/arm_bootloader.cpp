@@ -33,8 +33,9 @@ Error serial_error(serial::PortError e) { return Error(Error::Serial{std::move(e
 Error io_error(serial::IoError e) { return Error(Error::Io{std::move(e)}); }
 
 std::expected<void, Error> expect_text(Port& port, std::string_view command, std::string_view reply,
-                                       std::optional<std::chrono::milliseconds> timeout) {
-    return expect(port, bytes_of(command), bytes_of(reply), timeout);
+                                       std::optional<std::chrono::milliseconds> timeout,
+                                       After after = After::Quiet) {
+    return expect(port, bytes_of(command), bytes_of(reply), timeout, after);
 }
 
 // The longest run of `sent`'s bytes that starts at bytes[0].
@@ -100,7 +101,7 @@ std::expected<void, Error> upload(Port& port, std::span<const uint8_t> image, re
     bar.set_message("Booting...");
     const uint8_t eot[] = {EOT};
     TRY(expect(port, eot, ack, std::nullopt, After::Anything));
-    TRY(expect(port, bytes_of(CMD_BOOT), bytes_of(OK), COMMAND_TIMEOUT, After::Anything));
+    TRY(expect_text(port, CMD_BOOT, OK, COMMAND_TIMEOUT, After::Anything));
     return {};
 }
 

@@ -625,10 +625,8 @@ namespace {
 // let a frame's byte pass. `company` is the byte that came instead, if any.
 std::expected<bool, AwaitError> nothing_follows(ModulePort& port, std::optional<uint8_t>& company) {
     auto next = byte_within(port, LONE);
-    if (!next) {
-        if (auto* e = std::get_if<serial::PortError>(&next.error())) return std::unexpected(*e);
-        return std::unexpected(std::get<IoError>(std::move(next).error()));
-    }
+    if (!next)
+        return std::unexpected(std::visit([](auto e) -> AwaitError { return e; }, std::move(next).error()));
     company = *next;
     return !company;
 }
