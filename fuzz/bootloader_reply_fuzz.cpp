@@ -1,12 +1,12 @@
 // Feeds arbitrary bytes to everything that reads a module's answers: the
-// bootloader request wait (and whether a request byte stands alone), the
-// settling of the line after the entry, whether a reply runs on, the
-// judging of a reply as no answer (request bytes, the entry's or the
-// command's echo), the MG
-// and Atmel exchanges (signature, version, block mode, set address, block
-// loads and their sums, the unique id) and, over a fake USB device, the
-// string descriptors that the adapter search decodes. No answer may crash
-// them, make them read outside their buffers or loop without end.
+// bootloader request wait (and whether another byte accompanies a request
+// byte), the settling of the line after the entry (and which bytes may come
+// there), whether a reply runs on, the judging of a reply as no answer
+// (request bytes, the entry's or the command's echo), the MG and Atmel
+// exchanges (signature, version, block mode, set address, block loads and
+// their sums, the unique id) and, over a fake USB device, the string
+// descriptors that the adapter search decodes. No answer may crash them, make
+// them read outside their buffers or loop without end.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -138,6 +138,8 @@ void mg(std::span<const uint8_t> input, const reset::Platform& platform, vorn2pr
     namespace arm = vorn2proto::arm_bootloader;
     Playback asking(input, clock);
     (void)arm::reset_into_bootloader(asking, 1, platform);
+    Playback skipped(input, clock);
+    (void)arm::settle(skipped, platform);
     Playback port(past_requests(input), clock);
     (void)arm::not_an_answer(input, arm::bytes_of(arm::CMD_GET_UNIQUE_ID));
     (void)arm::decimal_list_without_entry(input);

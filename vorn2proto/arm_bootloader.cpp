@@ -49,6 +49,13 @@ size_t run_at(std::span<const uint8_t> bytes, std::span<const uint8_t> sent) {
     return longest;
 }
 
+// Whether the bytes hold a run of ECHO_RUN bytes of `sent` anywhere.
+bool holds_run_of(std::span<const uint8_t> bytes, std::span<const uint8_t> sent) {
+    for (size_t i = 0; i < bytes.size(); ++i)
+        if (run_at(bytes.subspan(i), sent) >= ECHO_RUN) return true;
+    return false;
+}
+
 struct Run {
     size_t begin;
     size_t end;
@@ -244,8 +251,9 @@ std::string decimal_list_without_entry(std::span<const uint8_t> bytes) {
     return fmt::format("[{}]", fmt::join(items, ", "));
 }
 
-std::expected<void, Error> settle(Port& port, const reset::Platform& platform) {
-    return reset::map_error(reset::settle(port, platform), reset::settle_error<Error>);
+std::expected<void, Error> settle(Port& port, const reset::Platform& platform,
+                                  std::span<const uint8_t> sent) {
+    return reset::map_error(reset::settle(port, platform, sent), reset::settle_error<Error>);
 }
 
 std::expected<void, Error> reset_into_bootloader(Port& port, uint16_t wait, const reset::Platform& platform) {
@@ -257,12 +265,13 @@ std::expected<void, Error> reset_into_bootloader(Port& port, uint16_t wait, cons
     TRY(reset::map_error(port.write_all(bytes_of(ENTRY)), io_error));
     TRY(reset::map_error(port.flush(), io_error));
     platform.clock->sleep(reset::ENTRY_PAUSE);
-    // The entry has no reply: whatever comes until the line is quiet (a
-    // line's echo of the entry, requests sent before the module took it, and
-    // on a slow line those still on their way) would be read as the next
-    // command's. A module still asking then did not take the entry, and one
-    // that keeps sending anything else never was in its bootloader.
-    return arm_bootloader::settle(port, platform);
+    // The entry has no reply: what comes until the line is quiet, from the
+    // entry on and through its pause (a line's echo of the entry, requests
+    // sent before the module took it, and on a slow line those still on their
+    // way), would be read as the next command's. A module still asking then
+    // did not take the entry, and one that sends anything else never was in
+    // its bootloader.
+    return arm_bootloader::settle(port, platform, bytes_of(ENTRY));
 }
 
 namespace {
@@ -304,7 +313,11 @@ std::expected<std::vector<uint8_t>, Error> comm_whole(Port& port, std::span<cons
     return std::move(done.reply);
 }
 
-std::expected<bool, Error> runs_on(Port& port, std::span<const uint8_t> command) {
+namespace {
+
+// What the line sends right after a reply: each byte within reset::LONE of
+// the last.
+std::expected<std::vector<uint8_t>, Error> what_follows(Port& port) {
     // Enough to hold the longest echo; a line that sends this much without a
     // pause has run on whatever it was.
     constexpr size_t MOST = 64;
@@ -315,6 +328,13 @@ std::expected<bool, Error> runs_on(Port& port, std::span<const uint8_t> command)
         if (!next) break;
         more.push_back(*next);
     }
+    return more;
+}
+
+}  // namespace
+
+std::expected<bool, Error> runs_on(Port& port, std::span<const uint8_t> command) {
+    const auto more = TRY(what_follows(port));
     if (more.empty()) return false;
     // A module may answer before the line's echo of the command comes back;
     // that echo is the line's, not the module's.
@@ -326,15 +346,19 @@ std::expected<void, Error> expect(Port& port, std::span<const uint8_t> command,
                                   std::span<const uint8_t> expected,
                                   std::optional<std::chrono::milliseconds> timeout, After after) {
     const auto done = TRY(exchange(port, command, expected.size(), timeout));
-    const bool matches = std::ranges::equal(expected, done.reply);
-    if (!matches) {
-        LOG_ERROR(TARGET, "Expected {}, received {}", packet_serial::decimal_list(expected),
-                  decimal_list_without_entry(done.reply));
-        if (auto why = not_an_answer(done.reply, command)) return std::unexpected(std::move(*why));
+    if (std::ranges::equal(expected, done.reply)) {
+        if (after == After::Quiet && done.read && TRY(runs_on(port, command)))
+            return std::unexpected(Error(Error::RunsOn{}));
+        return {};
     }
-    if (after == After::Quiet && done.read && TRY(runs_on(port, command)))
-        return std::unexpected(Error(Error::RunsOn{}));
-    if (matches) return {};
+    LOG_ERROR(TARGET, "Expected {}, received {}", packet_serial::decimal_list(expected),
+              decimal_list_without_entry(done.reply));
+    // A short reply proves nothing by the letters it shares with the entry;
+    // the line's echo of the entry goes on with the rest of it at once.
+    std::vector<uint8_t> seen(done.reply.begin(), done.reply.end());
+    if (done.read) std::ranges::copy(TRY(what_follows(port)), std::back_inserter(seen));
+    if (holds_run_of(seen, bytes_of(ENTRY))) return std::unexpected(Error(Error::EntryEcho{}));
+    if (reset::only_requests(done.reply)) return std::unexpected(Error(Error::StillAsking{}));
     return std::unexpected(
         Error(Error::UnexpectedReply{reset::escaped(expected), reset::escaped(done.reply)}));
 }

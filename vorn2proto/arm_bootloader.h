@@ -51,11 +51,12 @@ class Error {
     struct EntryEcho {};
     // The reply held a run of the command just sent: the line gave it back.
     struct CommandEcho {};
-    // The line never went quiet after the entry, with other bytes than
-    // requests: the module is not in its bootloader.
+    // Bytes other than requests and the entry's echo came after the entry
+    // (or, without it, before the first command): the module is not in its
+    // bootloader.
     struct KeepsSending {};
-    // Request bytes came, but never one on its own: they were a running
-    // firmware's traffic.
+    // Request bytes came, but always with other bytes right beside them:
+    // they were a running firmware's traffic.
     struct AmidTraffic {};
     // More bytes followed the reply at once: a running firmware's frame, not
     // a bootloader's answer.
@@ -125,9 +126,12 @@ std::optional<Error> not_an_answer(std::span<const uint8_t> reply, std::span<con
 // a placeholder.
 std::string decimal_list_without_entry(std::span<const uint8_t> bytes);
 
-// `reset::settle`: StillAsking or KeepsSending when the line was still busy
-// at the bound.
-std::expected<void, Error> settle(reset::ModulePort& port, const reset::Platform& platform);
+// `reset::settle` on a line where only request bytes and the line's echo of
+// `sent` may come (the entry, or nothing with the module already in its
+// bootloader): KeepsSending at the first other byte, StillAsking when the
+// module still asks at the bound.
+std::expected<void, Error> settle(reset::ModulePort& port, const reset::Platform& platform,
+                                  std::span<const uint8_t> sent = {});
 
 // Opens the port with PORT_SETTINGS and discards what waited in it.
 std::expected<std::unique_ptr<reset::ModulePort>, Error> open_serial(
@@ -143,9 +147,10 @@ std::expected<void, Error> enter_bootloader(const std::string& device, uint16_t 
                                             const reset::Platform& platform = reset::Platform::system());
 
 // Answers the module's request with the entry access string, resetting the
-// module first when it is not asking already; only a request byte that
-// stands alone on the line counts. After the entry's pause the line is let
-// settle, since the entry has no reply.
+// module first when it is not asking already; a request byte counts unless
+// another byte accompanies it. After the entry's pause the line is let
+// settle, since the entry has no reply: any byte from the entry on but its
+// echo and request bytes means the module is not in its bootloader.
 std::expected<void, Error> reset_into_bootloader(reset::ModulePort& port, uint16_t wait,
                                                  const reset::Platform& platform = reset::Platform::system());
 
@@ -173,9 +178,12 @@ enum class After { Quiet, Anything };
 // bytes are the line's late echo of the command or of the entry.
 std::expected<bool, Error> runs_on(reset::ModulePort& port, std::span<const uint8_t> command);
 
-// `comm`, then the reply must equal `expected` byte for byte; a reply that
-// differs and is no answer gives that reason instead of UnexpectedReply, and
-// one that the line runs on past gives RunsOn unless `after` allows it.
+// `comm`, then the reply must equal `expected` byte for byte, and the line
+// must not run on past it unless `after` allows it (RunsOn). A reply that
+// differs is UnexpectedReply, unless it is nothing but request bytes
+// (StillAsking) or the line's echo of the entry, which it proves by a run of
+// ECHO_RUN of the entry's bytes in the reply and what follows it at once
+// (EntryEcho): the entry never shows in an error.
 std::expected<void, Error> expect(reset::ModulePort& port, std::span<const uint8_t> command,
                                   std::span<const uint8_t> expected,
                                   std::optional<std::chrono::milliseconds> timeout = std::nullopt,

@@ -209,9 +209,8 @@ std::expected<std::unique_ptr<Port>, Error> open_serial(const std::string& devic
 }
 
 std::expected<void, Error> reset_into_bootloader(Port& port, uint16_t wait, const reset::Platform& platform) {
-    // Any request byte counts: the signature and version asked right after
-    // the entry refuse a running firmware, and these modules may ask faster
-    // than a request byte standing alone allows.
+    // Any request byte counts, even amid other bytes: the signature and
+    // version asked right after the entry refuse a running firmware.
     TRY(reset::map_error(reset::await_bootloader_request(port, wait, platform, TARGET),
                          reset::await_error<Error>));
     const uint8_t entry[] = {ENTRY};

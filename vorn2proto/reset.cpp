@@ -619,16 +619,27 @@ std::expected<void, Error> reset(Port& port, const Platform& platform) {
 
 namespace {
 
-// Whether the request byte just read stands alone: nothing may arrive within
-// LONE after it. The reads alone tell it, never the clock, so that a clock
-// that stands still (a scripted one) can neither refuse a lone request nor
-// let a frame's byte pass. `company` is the byte that came instead, if any.
-std::expected<bool, AwaitError> nothing_follows(ModulePort& port, std::optional<uint8_t>& company) {
-    auto next = byte_within(port, LONE);
-    if (!next)
-        return std::unexpected(std::visit([](auto e) -> AwaitError { return e; }, std::move(next).error()));
-    company = *next;
-    return !company;
+// What came right after a request byte: quiet for LONE, ASKING_TAIL request
+// bytes in a row (the module asks more often than LONE, or was read late),
+// or another byte, which is the next attempt's.
+struct Follows {
+    enum { Quiet, Requests, Other } what;
+    std::optional<uint8_t> other;
+};
+
+// The reads alone tell it, never the clock, so that a clock that stands
+// still (a scripted one) can neither refuse a lone request nor let a frame's
+// byte pass.
+std::expected<Follows, AwaitError> what_follows_a_request(ModulePort& port) {
+    for (size_t run = 1; run < ASKING_TAIL; ++run) {
+        auto next = byte_within(port, LONE);
+        if (!next)
+            return std::unexpected(
+                std::visit([](auto e) -> AwaitError { return e; }, std::move(next).error()));
+        if (!*next) return Follows{Follows::Quiet, std::nullopt};
+        if (**next != BOOTLOADER_REQUEST) return Follows{Follows::Other, *next};
+    }
+    return Follows{Follows::Requests, std::nullopt};
 }
 
 }  // namespace
@@ -648,24 +659,30 @@ std::expected<std::optional<uint8_t>, PortFailure> byte_within(ModulePort& port,
 std::expected<void, AwaitError> await_bootloader_request(ModulePort& port, uint16_t wait,
                                                          const Platform& platform,
                                                          std::string_view log_target, Request rule) {
-    const bool alone = rule == Request::OnItsOwn;
-    std::optional<uint8_t> company;
+    std::optional<uint8_t> company;  // the byte that came right after a request byte
+    // Whether the request byte just read counts; `quiet_before`: no other
+    // byte stood right before it (nor before the request bytes it follows).
+    const auto counts = [&](bool quiet_before) -> std::expected<bool, AwaitError> {
+        if (rule == Request::AnyByte) return true;
+        const auto follows = TRY(what_follows_a_request(port));
+        company = follows.other;
+        return follows.what == Follows::Requests || (follows.what == Follows::Quiet && quiet_before);
+    };
     uint8_t byte = 0;
     // The input was emptied when the port was opened: nothing known stands
     // before this first byte. A failed judgement counts as no request.
-    if (port.read_exact(std::span(&byte, 1)) && byte == BOOTLOADER_REQUEST &&
-        (!alone || nothing_follows(port, company).value_or(false)))
+    if (port.read_exact(std::span(&byte, 1)) && byte == BOOTLOADER_REQUEST && counts(true).value_or(false))
         return {};
     if (auto r = reset(port, platform); !r) return std::unexpected(std::move(r).error());
     // What the module sent before its restart cannot be the new request.
     if (auto r = port.discard_input(); !r) return std::unexpected(std::move(r).error());
     const unsigned attempts = 10u * wait;
-    // Whether the line was quiet for LONE at least right before the byte
-    // read next: after a read that brought nothing, or a request byte that
-    // nothing followed; not after any other byte, whose end is not watched.
+    // Whether no other byte stands right before the byte read next: after a
+    // read that brought nothing, or a request byte that quiet followed; not
+    // after any other byte, whose end is not watched.
     bool quiet = true;
     bool refused = false;  // a request byte came amid others
-    company.reset();       // what followed a request byte: the next attempt's byte
+    company.reset();
     for (unsigned attempt = 1; attempt <= attempts; ++attempt) {
         const bool last = attempt == attempts;
         if (company) {
@@ -678,15 +695,15 @@ std::expected<void, AwaitError> await_bootloader_request(ModulePort& port, uint1
             continue;
         }
         LOG_TRACE(log_target, "Read: [{}]", byte);
-        if (byte == BOOTLOADER_REQUEST) {
-            const bool alone_after = !alone || TRY(nothing_follows(port, company));
-            if (alone_after && (quiet || !alone)) {
-                LOG_TRACE(log_target, "Got Bootloader Request!");
-                return {};
-            }
+        if (byte != BOOTLOADER_REQUEST) {
+            quiet = false;
+        } else if (TRY(counts(quiet))) {
+            LOG_TRACE(log_target, "Got Bootloader Request!");
+            return {};
+        } else {
             refused = true;
+            quiet = !company;
         }
-        quiet = byte == BOOTLOADER_REQUEST && !company;
         if (last) return std::unexpected(refused ? AwaitError(AmidTraffic{}) : AwaitError(NoRequest{}));
     }
     return {};
@@ -696,7 +713,8 @@ bool only_requests(std::span<const uint8_t> bytes) {
     return !bytes.empty() && std::ranges::all_of(bytes, [](uint8_t b) { return b == BOOTLOADER_REQUEST; });
 }
 
-std::expected<void, SettleError> settle(ModulePort& port, const Platform& platform) {
+std::expected<void, SettleError> settle(ModulePort& port, const Platform& platform,
+                                        std::optional<std::span<const uint8_t>> only_echo_of) {
     using namespace std::chrono_literals;
     // Also a bound when the clock stands still (a scripted one).
     constexpr size_t MAX_READS = SETTLE_BOUND / 5ms;
@@ -705,6 +723,14 @@ std::expected<void, SettleError> settle(ModulePort& port, const Platform& platfo
     std::array<uint8_t, 256> buf{};
     std::array<uint8_t, ASKING_TAIL> tail{};
     size_t seen = 0;
+    size_t echoed = 0;  // of `only_echo_of`, so far
+    // A request byte, or the next byte of the echo.
+    const auto may_come = [&](uint8_t b) {
+        if (b == BOOTLOADER_REQUEST) return true;
+        if (echoed == only_echo_of->size() || (*only_echo_of)[echoed] != b) return false;
+        ++echoed;
+        return true;
+    };
     for (size_t reads = 1;; ++reads) {
         const auto n = port.read(buf);
         if (!n) {
@@ -712,7 +738,10 @@ std::expected<void, SettleError> settle(ModulePort& port, const Platform& platfo
             return std::unexpected(n.error());
         }
         if (*n == 0) return {};
-        for (const uint8_t b : std::span(buf).first(*n)) tail[seen++ % ASKING_TAIL] = b;
+        for (const uint8_t b : std::span(buf).first(*n)) {
+            if (only_echo_of && !may_come(b)) return std::unexpected(KeepsSending{});
+            tail[seen++ % ASKING_TAIL] = b;
+        }
         if (reads >= MAX_READS || platform.clock->now() >= deadline) {
             if (only_requests(std::span(tail).first(std::min(seen, ASKING_TAIL))))
                 return std::unexpected(StillAsking{});

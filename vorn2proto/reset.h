@@ -262,23 +262,26 @@ inline constexpr std::chrono::milliseconds QUIET{150};
 inline constexpr std::chrono::milliseconds SETTLE_BOUND{2500};
 // When the bound runs out, the module still asks if the last bytes read (as
 // many as this) were all request bytes; any other byte among them is traffic
-// of a module that is not in its bootloader.
+// of a module that is not in its bootloader. So many request bytes in a row,
+// with nothing else between them, are also a module asking, however close
+// together they came or however late they were read.
 inline constexpr size_t ASKING_TAIL = 4;
 
 // Whether the bytes are request bytes and nothing else (and not none).
 bool only_requests(std::span<const uint8_t> bytes);
 
-// A bootloader asks with its request byte alone on the line, a few times a
-// second; a running firmware's frames carry the same byte amid others that
-// arrive together (a USB adapter may hold part of a frame back for up to
-// 16 ms). The line must be this quiet right before and right after a request
-// byte, and right after a reply, for the byte or the reply to be the
-// bootloader's: shorter than the 60 ms or more between requests, longer than
-// any pause inside a frame.
+// A bootloader asks with its request byte and sends nothing else, a few
+// times a second or many times; a running firmware's frames carry the same
+// byte amid others that arrive together (a USB adapter may hold part of a
+// frame back for up to 16 ms). Bytes less than this far apart belong to one
+// run: a request byte counts only when no other byte stands right before it
+// or right after it in its run. This is longer than any pause inside a frame,
+// and the quiet after a reply must last as long for the reply to be a
+// bootloader's.
 inline constexpr std::chrono::milliseconds LONE{30};
 
-// Which request bytes count: any 0xF9, or only one that stands alone on the
-// line (LONE of quiet before and after it).
+// Which request bytes count: any 0xF9, or only one that no other byte
+// accompanies (LONE before and after it, but for request bytes).
 enum class Request { AnyByte, OnItsOwn };
 
 // Why no bootloader request came: the reset failed, a read failed (the last
@@ -312,10 +315,15 @@ struct StillAsking {};
 struct KeepsSending {};
 using SettleError = std::variant<serial::PortError, IoError, StillAsking, KeepsSending>;
 
-// Reads and drops what comes until the line has been quiet for QUIET, for at
-// most SETTLE_BOUND: what waits in the line then (an echo, requests that
-// crossed the entry) is never read as the next command's reply.
-std::expected<void, SettleError> settle(ModulePort& port, const Platform& platform);
+// Reads what comes until the line has been quiet for QUIET, for at most
+// SETTLE_BOUND: what waits in the line then (an echo, requests that crossed
+// the entry) is never read as the next command's reply. Without `only_echo_of`
+// every byte is dropped. With it only request bytes and the line's echo of
+// those bytes, in order, may come: a bootloader that took what was sent says
+// nothing until it is asked, so any other byte ends the settle at once with
+// KeepsSending.
+std::expected<void, SettleError> settle(ModulePort& port, const Platform& platform,
+                                        std::optional<std::span<const uint8_t>> only_echo_of = std::nullopt);
 
 // Sets the port's time-out, then writes and flushes the command, with the
 // trace records "Writing: {}" and "Post-send" under `log_target`. Wherever

@@ -803,8 +803,10 @@ TEST(RecoverE2e, ALineThatNeverGoesQuietIsNoBootloader) {
 // wired, or it asked on its own before its firmware started. It is not in
 // its bootloader, and no command says otherwise: a request byte amid a frame
 // is none (a pseudo-terminal cannot be reset, so those commands end at the
-// reset), and a frame that runs on past the reply's length is no reply.
-// Nothing reaches stdout; the module hears no entry unless it asked alone.
+// reset); a frame after the entry refuses it; and a frame that comes only
+// after the command is sent runs on past the reply's length, or is not the
+// answer. Nothing reaches stdout; the module hears no entry unless it asked
+// alone, and no command unless it was silent after the entry.
 TEST(RecoverE2e, ARunningFirmwareIsNeverTakenForTheBootloader) {
     const Bytes frame = {0x7E, 0x1B, 0x2C, 0x10, 0xAA, 0x22, 0x33, 0x44, 0x55,
                          0xF9, 0x66, 0x77, 0x88, 0x99, 0xAA, 0xBB, 0xCC};
@@ -815,13 +817,24 @@ TEST(RecoverE2e, ARunningFirmwareIsNeverTakenForTheBootloader) {
     BootloaderConfig leading = running;
     std::rotate(leading.faults.chatter.begin(), leading.faults.chatter.begin() + 9,
                 leading.faults.chatter.end());
-    BootloaderConfig asked = running;
-    asked.asks_when_opened = true;
-    asked.faults.firmware_after_requests = 3;
+    // Asked once, then a frame of an id's length every 150 ms: frames come
+    // in the entry's pause.
+    BootloaderConfig chatty;
+    chatty.faults.firmware_after_requests = 1;
+    chatty.faults.chatter = {0x7E, 0x1B, 0x2C, 0xF9, 0xAA, 0x22, 0x33, 0x44, 0x55, 0xCC};
+    chatty.faults.chatter_interval = 150ms;
+    // Asked three times, then silent for a second: the first frame comes
+    // when the command has been sent.
+    BootloaderConfig silent = running;
+    silent.asks_when_opened = true;
+    silent.faults.firmware_after_requests = 3;
+    silent.faults.chatter_interval = 1000ms;
     const std::string id_context = "Unable to read device ID via bootloader";
     const std::string id_inner = "Unable to read unique ID via MG bootloader";
+    const std::string sending = "The module is not in its bootloader: it kept sending after the entry string";
     const std::string runs_on =
         "The module is not in its bootloader: the line kept sending past the end of the reply";
+    const std::string wrong_answer = R"(Unexpected Reply, expected "OK", got "~\\x1B")";
     const std::vector<std::string> no_reset = {"Reset error", "SerialPort error",
                                                "Inappropriate ioctl for device"};
     const auto with = [](std::string first, std::vector<std::string> rest) {
@@ -835,22 +848,48 @@ TEST(RecoverE2e, ARunningFirmwareIsNeverTakenForTheBootloader) {
          error_report(
              id_context,
              {id_inner, "The module is not in its bootloader (it keeps sending): run without --skip-enter"}),
-         19},
-        {"asked, then frames, id",
-         asked,
+         0},
+        {"asked once, then frames, id",
+         chatty,
+         {"id", "mg"},
+         error_report(id_context, {id_inner, sending}),
+         24},
+        {"asked once, then frames, enter",
+         chatty,
+         {"enter", "mg"},
+         error_report("Unable to enter bootloader", {sending}),
+         24},
+        {"asked once, then frames, wait",
+         chatty,
+         {"wait", "mg", "--timeout", "1"},
+         error_report("Unable to wait in bootloader", {sending}),
+         24},
+        {"asked once, then frames, erase-script",
+         chatty,
+         {"erase-script", "mg"},
+         error_report("Unable to erase script via bootloader", {sending}),
+         24},
+        {"asked once, then frames, firmware",
+         chatty,
+         {"firmware", "mg", "{fw}"},
+         error_report("Unable to load firmware via bootloader",
+                      {"Unable to load firmware via MG bootloader", sending}),
+         24},
+        {"silent, then frames, id",
+         silent,
          {"id", "mg"},
          error_report(id_context, {id_inner, runs_on}),
          24 + 19},
-        {"asked, then frames, erase-script",
-         asked,
+        {"silent, then frames, erase-script",
+         silent,
          {"erase-script", "mg"},
-         error_report("Unable to erase script via bootloader", {runs_on}),
+         error_report("Unable to erase script via bootloader", {wrong_answer}),
          24 + 17},
-        {"asked, then frames, firmware",
-         asked,
+        {"silent, then frames, firmware",
+         silent,
          {"firmware", "mg", "{fw}"},
          error_report("Unable to load firmware via bootloader",
-                      {"Unable to load firmware via MG bootloader", runs_on}),
+                      {"Unable to load firmware via MG bootloader", wrong_answer}),
          24 + 22},
         {"frames led by 0xF9, id",
          leading,
@@ -869,6 +908,62 @@ TEST(RecoverE2e, ARunningFirmwareIsNeverTakenForTheBootloader) {
          0},
     };
     expect_refusals(cases);
+}
+
+// A module may ask many times within the time that marks a request byte as
+// standing apart from a frame (a bootloader sends its request and nothing
+// else); on a pseudo-terminal, which cannot be reset, it is entered at once.
+// And a module in its bootloader that answers a command wrongly gets the
+// wrong answer's own report, whatever follows it.
+TEST(RecoverE2e, AnMgModuleThatAsksQuicklyIsEnteredAndAWrongAnswerIsNamed) {
+    for (const auto every : {5ms, 10ms, 20ms}) {
+        SCOPED_TRACE(every.count());
+        BootloaderConfig config;
+        config.request_interval = every;
+        Recover for_id(config), for_erase(config);
+        const auto id = for_id.run({"id", "mg"});
+        ASSERT_EQ(id.status, 0) << id.err;
+        EXPECT_EQ(id.out, "{\"deviceId\":\"000b57fffe123456\"}\n");
+        const auto erase = for_erase.run({"erase-script", "mg"});
+        ASSERT_EQ(erase.status, 0) << erase.err;
+        ASSERT_TRUE(for_erase.sim().wait_for("CMD_BOOT"));
+        EXPECT_EQ(for_erase.protocol(), (Events{"entry", "CMD_ERASE_SCRIPT", "CMD_BOOT"}));
+    }
+    struct Case {
+        const char* command;
+        std::string answer;
+        std::vector<std::string> args;
+        std::string report;
+    };
+    const Case cases[] = {
+        {"CMD_UPLOAD_GBL",
+         "OK",
+         {"firmware", "mg", "{fw}"},
+         error_report(
+             "Unable to load firmware via bootloader",
+             {"Unable to load firmware via MG bootloader", R"(Unexpected Reply, expected "C", got "O")"})},
+        {"CMD_ERASE_SCRIPT",
+         "NOK\n",
+         {"erase-script", "mg"},
+         error_report("Unable to erase script via bootloader",
+                      {R"(Unexpected Reply, expected "OK", got "NO")"})},
+        {"CMD_DEFAULT_NV_PARAMS",
+         "ERROR\r\n",
+         {"default-nvparam", "mg"},
+         error_report("Unable to default nvparams via bootloader",
+                      {R"(Unexpected Reply, expected "OK", got "ER")"})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        BootloaderConfig config;
+        config.faults.answers[c.command] = Bytes(c.answer.begin(), c.answer.end());
+        Recover r(config);
+        const auto res = r.run(waiting_a_second(r, c.args));
+        EXPECT_EQ(res.status, 1);
+        EXPECT_EQ(res.out, "");
+        EXPECT_TRUE(ends_with_report(res.err, c.report)) << res.err;
+        EXPECT_EQ(r.protocol().back(), c.command) << "nothing after the wrong answer";
+    }
 }
 
 // An Atmel module asks until the entry byte reaches it; on a slow line the

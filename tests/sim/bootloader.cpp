@@ -196,6 +196,8 @@ void Bootloader::write_now(const std::vector<std::uint8_t>& out) {
 }
 
 void Bootloader::answer(const std::string& command, std::vector<std::uint8_t> reply) {
+    if (const auto other = config_.faults.answers.find(command); other != config_.faults.answers.end())
+        reply = other->second;
     const auto fault = config_.faults.replies.find(command);
     switch (fault == config_.faults.replies.end() ? Reply::Normal : fault->second) {
         case Reply::Normal:

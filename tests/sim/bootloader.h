@@ -37,6 +37,8 @@ struct BootloaderFaults {
     // "CMD_BOOT", "CMD_ERASE_SCRIPT", "CMD_DEFAULT_NV_PARAMS",
     // "CMD_GET_UNIQUE_ID"; Atmel "s", "I", "b", "A", "B", "E".
     std::map<std::string, Reply> replies;
+    // By command, as above: these bytes in place of the answer.
+    std::map<std::string, std::vector<std::uint8_t>> answers;
     std::uint32_t bad_sums = 0;                 // Atmel: the next so many block loads get a wrong sum
     bool no_request = false;                    // never asks for its bootloader
     std::optional<std::uint8_t> wrong_request;  // asks with this byte instead of 0xF9

@@ -417,7 +417,7 @@ TEST(ArmBootloader, AReplyThatTheLineRunsOnPastIsNoAnswer) {
         return a;
     };
     enum Op { Id, Erase, Boot };
-    enum Verdict { Answer, RunsOn, Unexpected };
+    enum Verdict { Answer, RunsOn };
     struct Case {
         const char* name;
         Op op;
@@ -442,10 +442,6 @@ TEST(ArmBootloader, AReplyThatTheLineRunsOnPastIsNoAnswer) {
          [&](auto& l) { l.at(ms(5), id).at(ms(30), id_command()); }, Answer},
         {"OK, then quiet", Erase, [&](auto& l) { l.at(ms(5), text("OK")); }, Answer},
         {"OK, then a frame", Erase, [&](auto& l) { l.at(ms(5), then(text("OK"), frame)); }, RunsOn},
-        {"a frame for an OK", Erase, [&](auto& l) { l.at(ms(5), frame); }, RunsOn},
-        {"a wrong answer", Erase, [&](auto& l) { l.at(ms(5), text("NO")); }, Unexpected},
-        {"the command's echo, then OK", Erase, [&](auto& l) { l.at(ms(5), then(erase, text("OK"))); },
-         Unexpected},
         {"OK to the boot, then the firmware speaks", Boot,
          [&](auto& l) { l.at(ms(5), then(text("OK"), frame)); }, Answer},
     };
@@ -481,13 +477,141 @@ TEST(ArmBootloader, AReplyThatTheLineRunsOnPastIsNoAnswer) {
                     r.error().message(),
                     "The module is not in its bootloader: the line kept sending past the end of the reply");
                 break;
-            case Unexpected:
-                ASSERT_FALSE(r);
-                EXPECT_TRUE(std::holds_alternative<Error::UnexpectedReply>(r.error().value()))
-                    << r.error().message();
-                break;
         }
         EXPECT_EQ(line.timeout(), COMMAND_TIMEOUT) << "the time-out the exchange set stays";
+    }
+}
+
+// A reply that is not the expected one is the module's wrong answer, with
+// its own text, whatever follows it and whatever letters it shares with the
+// entry. Only request bytes (a module still asking) and the line's echo of
+// the entry tell otherwise; the echo proves itself by the rest of the entry
+// coming right behind the reply, and never shows in the error.
+TEST(ArmBootloader, AWrongAnswerIsAnUnexpectedReplyWhateverFollowsIt) {
+    using ms = std::chrono::milliseconds;
+    const std::string entry(entry_access_string());
+    const Bytes frame = {0x7E, 0x1B, 0x2C, 0x10, 0xAA, 0x22, 0x33, 0x44, 0x55,
+                         0xF9, 0x66, 0x77, 0x88, 0x99, 0xAA, 0xBB, 0xCC};
+    const auto unexpected = [](std::string_view want, std::string_view got) {
+        return fmt::format(R"(Unexpected Reply, expected "{}", got "{}")", want, got);
+    };
+    const std::string echo = "The reply holds the entry string: the serial line echoes what is sent";
+    struct Case {
+        const char* name;
+        std::string_view command;
+        std::string_view expected;
+        Bytes reply;  // arrives at once
+        std::string message;
+    };
+    const Case cases[] = {
+        {"OK for a C", CMD_UPLOAD_GBL, "C", text("OK"), unexpected("C", "O")},
+        {"NOK for an OK", CMD_ERASE_SCRIPT, OK, text("NOK\n"), unexpected("OK", "NO")},
+        {"ERROR for an OK", CMD_DEFAULT_NV_PARAMS, OK, text("ERROR\r\n"), unexpected("OK", "ER")},
+        {"two of the entry's letters for an OK", CMD_ERASE_SCRIPT, OK, text(entry.substr(0, 2) + "\r\n"),
+         unexpected("OK", entry.substr(0, 2))},
+        {"the command's echo, then OK", CMD_ERASE_SCRIPT, OK, text(std::string(CMD_ERASE_SCRIPT) + "OK"),
+         unexpected("OK", "CM")},
+        {"a firmware's frame for an OK", CMD_ERASE_SCRIPT, OK, frame, unexpected("OK", R"(~\\x1B)")},
+        {"request bytes for an OK", CMD_ERASE_SCRIPT, OK, Bytes(6, reset::BOOTLOADER_REQUEST),
+         "The module still asks for its bootloader: it did not take the entry string"},
+        {"the entry's echo for an OK", CMD_ERASE_SCRIPT, OK, text(entry), echo},
+        {"its echo behind a request byte, for a C", CMD_UPLOAD_GBL, "C", text("\xF9" + entry.substr(0, 12)),
+         echo},
+        {"its end for an OK", CMD_ERASE_SCRIPT, OK, text(entry.substr(18)), echo},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::TestPlatform t;
+        testing::ScriptedLine line(t.clock);
+        line.at(ms(5), c.reply);
+        const auto r = expect(line, bytes_of(c.command), bytes_of(c.expected), COMMAND_TIMEOUT);
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.error().message(), c.message);
+        if (c.message == echo) {
+            EXPECT_EQ(r.error().debug(), "EntryEcho");
+        }
+        EXPECT_EQ(line.written, text(c.command)) << "nothing sent after the answer";
+    }
+}
+
+// After the entry a bootloader sends nothing but the line's echo of it and
+// request bytes that crossed it, until it is asked. Any other byte from the
+// entry on, in its pause or in the quiet check after it, is a module that is
+// not in its bootloader: a firmware that asked once (or whose frame ended in
+// a request byte, read first after the port's input was discarded) and runs
+// on. With --skip-enter nothing was sent, so only request bytes may come.
+// The line is scripted to the millisecond: the request at 10 ms is taken at
+// 40 ms, the entry's pause ends at 290 ms and the quiet check at 440 ms.
+TEST(ArmBootloader, FromTheEntryOnOnlyItsEchoAndRequestBytesMayCome) {
+    using ms = std::chrono::milliseconds;
+    const Bytes entry = text(entry_access_string());
+    const Bytes request = {reset::BOOTLOADER_REQUEST};
+    const Bytes frame = {0x7E, 0x1B, 0x2C, 0xF9, 0xAA, 0x22, 0x33, 0x44, 0x55, 0xCC};  // an id's length
+    Bytes garbled = entry;
+    garbled[5] ^= 0x20;
+    enum Verdict { Settled, KeepsSending, StillAsking };
+    struct Case {
+        const char* name;
+        bool skip_enter;
+        std::function<void(testing::ScriptedLine&)> script;
+        Verdict verdict;
+    };
+    const Case cases[] = {
+        {"requests that crossed the entry", false,
+         [&](auto& l) { l.at(ms(10), request).at(ms(60), request).at(ms(110), request); }, Settled},
+        {"the line's echo at once", false, [&](auto& l) { l.at(ms(10), request).at(ms(45), entry); },
+         Settled},
+        {"its echo 100 ms late, behind a request", false,
+         [&](auto& l) { l.at(ms(10), request).at(ms(60), request).at(ms(140), entry); }, Settled},
+        {"its echo in the quiet check, split by a request", false,
+         [&](auto& l) {
+             l.at(ms(10), request)
+                 .at(ms(300), Bytes(entry.begin(), entry.begin() + 9))
+                 .at(ms(310), request)
+                 .at(ms(320), Bytes(entry.begin() + 9, entry.end()));
+         },
+         Settled},
+        {"asked once, then a frame in the pause", false,
+         [&](auto& l) { l.at(ms(10), request).at(ms(150), frame); }, KeepsSending},
+        {"asked once, then a frame in the quiet check", false,
+         [&](auto& l) { l.at(ms(10), request).at(ms(400), frame); }, KeepsSending},
+        {"asked once, then a frame every 150 ms", false,
+         [&](auto& l) { l.at(ms(10), request).every(ms(150), ms(160), ms(5000), frame); }, KeepsSending},
+        {"a frame's last byte first, then frames", false,
+         [&](auto& l) { l.at(ms(0), request).every(ms(1000), ms(200), ms(5000), frame); }, KeepsSending},
+        {"its echo, then another byte", false,
+         [&](auto& l) { l.at(ms(10), request).at(ms(45), entry).at(ms(50), {'>'}); }, KeepsSending},
+        {"a garbled echo", false, [&](auto& l) { l.at(ms(10), request).at(ms(45), garbled); }, KeepsSending},
+        {"keeps asking", false, [&](auto& l) { l.every(ms(50), ms(10), ms(5000), request); }, StillAsking},
+        {"--skip-enter: quiet", true, [](auto&) {}, Settled},
+        {"--skip-enter: requests", true, [&](auto& l) { l.at(ms(0), request).at(ms(60), request); }, Settled},
+        {"--skip-enter: a frame", true, [&](auto& l) { l.at(ms(60), frame); }, KeepsSending},
+        {"--skip-enter: the entry's bytes", true, [&](auto& l) { l.at(ms(60), entry); }, KeepsSending},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::TestPlatform t;
+        testing::ScriptedLine line(t.clock);
+        c.script(line);
+        const auto r = c.skip_enter ? arm_bootloader::settle(line, t.platform)
+                                    : reset_into_bootloader(line, 1, t.platform);
+        switch (c.verdict) {
+            case Settled:
+                EXPECT_TRUE(r) << r.error().message();
+                break;
+            case KeepsSending:
+                ASSERT_FALSE(r);
+                EXPECT_EQ(r.error().message(),
+                          "The module is not in its bootloader: it kept sending after the entry string");
+                break;
+            case StillAsking:
+                ASSERT_FALSE(r);
+                EXPECT_EQ(r.error().message(),
+                          "The module still asks for its bootloader: it did not take the entry string");
+                break;
+        }
+        EXPECT_TRUE(line.dtr.empty()) << "every module asked";
+        EXPECT_EQ(line.written, c.skip_enter ? Bytes{} : entry) << "the entry and nothing else";
     }
 }
 
@@ -495,8 +619,7 @@ TEST(ArmBootloader, AReplyThatTheLineRunsOnPastIsNoAnswer) {
 // that hears the entry string and keeps asking (a build whose entry string
 // is not the module's) did not take it, and one whose firmware runs after
 // it asked and keeps sending frames never was in its bootloader. The entry
-// fails once the bound runs out. (A module asking every 20 ms has no request
-// byte on its own: the requests ask at the simulator's pace here.)
+// fails once the bound runs out, or at the first byte of a frame.
 TEST(ArmBootloader, ALineThatNeverGoesQuietAfterTheEntryIsNoBootloader) {
     const std::vector<uint8_t> frame = {0xF9, 0x00, 0x0A, 0x1B, 0x2C, 0x10, 0xAA, 0x22, 0x33,
                                         0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0x01, 0x02};
@@ -554,15 +677,14 @@ TEST(ArmBootloader, ALineThatNeverGoesQuietAfterTheEntryIsNoBootloader) {
 
 // A module whose firmware runs sends a frame now and then, with the request
 // byte inside and quiet pauses between; its reset line may not be wired, or
-// it may have asked once on its own before its firmware started. Neither is
-// in its bootloader: a request byte amid a frame is none, so the entry is
-// never sent; and after a lone request, the next frame is no reply, since
-// the line runs on past it.
+// it may have asked on its own before its firmware started. Neither is in
+// its bootloader: a request byte amid a frame is none, so the entry is never
+// sent; a frame that comes after a lone request and its entry refuses the
+// entry; and a firmware silent until the first command is sent gives a frame
+// for a reply, which the line runs on past, or which is not the answer.
 TEST(ArmBootloader, ARunningFirmwareIsNoBootloader) {
     const std::vector<uint8_t> frame = {0x7E, 0x1B, 0x2C, 0x10, 0xAA, 0x22, 0x33, 0x44, 0x55,
                                         0xF9, 0x66, 0x77, 0x88, 0x99, 0xAA, 0xBB, 0xCC};
-    const std::string runs_on =
-        "The module is not in its bootloader: the line kept sending past the end of the reply";
     {
         SCOPED_TRACE("its reset line not wired");
         BootloaderConfig config;
@@ -579,33 +701,85 @@ TEST(ArmBootloader, ARunningFirmwareIsNoBootloader) {
         EXPECT_EQ(t.dtr, (std::vector<bool>{false, true}));
         EXPECT_TRUE(sim->received().empty()) << "no entry";
     }
-    const std::function<std::expected<void, Error>(reset::ModulePort&)> operations[] = {
-        [](reset::ModulePort& port) -> std::expected<void, Error> {
-            TRY(comm_whole(port, id_command(), UNIQUE_ID_REPLY, COMMAND_TIMEOUT));
-            return {};
-        },
-        [](reset::ModulePort& port) {
-            return expect(port, bytes_of(CMD_ERASE_SCRIPT), bytes_of(OK), COMMAND_TIMEOUT);
-        },
-        [](reset::ModulePort& port) {
-            return expect(port, transfer_size_command(300), bytes_of(OK), COMMAND_TIMEOUT);
-        },
+    {
+        SCOPED_TRACE("asked once, then a frame of an id's length every 150 ms");
+        BootloaderConfig config;
+        config.faults.firmware_after_requests = 1;
+        config.faults.chatter = {0x7E, 0x1B, 0x2C, 0xF9, 0xAA, 0x22, 0x33, 0x44, 0x55, 0xCC};
+        config.faults.chatter_interval = std::chrono::milliseconds(150);
+        auto sim = start(config);
+        testing::TestPlatform t;
+        t.platform.clock = &system_clock();  // frames come in the entry's pause
+        const auto r = enter_bootloader(sim->pty_path(), 1, t.platform);
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.error().message(),
+                  "The module is not in its bootloader: it kept sending after the entry string");
+        EXPECT_EQ(sim->received(), text(entry_access_string())) << "nothing after the entry";
+    }
+    const std::string wrong_answer = R"(Unexpected Reply, expected "OK", got "~\\x1B")";
+    struct Operation {
+        std::function<std::expected<void, Error>(reset::ModulePort&)> run;
+        std::string message;
+    };
+    const Operation operations[] = {
+        {[](reset::ModulePort& port) -> std::expected<void, Error> {
+             TRY(comm_whole(port, id_command(), UNIQUE_ID_REPLY, COMMAND_TIMEOUT));
+             return {};
+         },
+         "The module is not in its bootloader: the line kept sending past the end of the reply"},
+        {[](reset::ModulePort& port) {
+             return expect(port, bytes_of(CMD_ERASE_SCRIPT), bytes_of(OK), COMMAND_TIMEOUT);
+         },
+         wrong_answer},
+        {[](reset::ModulePort& port) {
+             return expect(port, transfer_size_command(300), bytes_of(OK), COMMAND_TIMEOUT);
+         },
+         wrong_answer},
     };
     for (const auto& op : operations) {
-        SCOPED_TRACE("asked, then its firmware ran");
+        SCOPED_TRACE("asked, then silent until the command, then frames");
         BootloaderConfig config;
         config.faults.firmware_after_requests = 3;
         config.faults.chatter = frame;
-        config.faults.chatter_interval = std::chrono::milliseconds(300);
+        config.faults.chatter_interval = std::chrono::milliseconds(1000);
         auto sim = start(config);
         testing::TestPlatform t;
         auto port = open_serial(sim->pty_path(), t.platform);
         ASSERT_TRUE(port);
         ASSERT_TRUE(reset_into_bootloader(**port, 2, t.platform)) << "a lone request, answered";
-        const auto r = op(**port);
+        const auto r = op.run(**port);
         ASSERT_FALSE(r);
-        EXPECT_EQ(r.error().message(), runs_on);
+        EXPECT_EQ(r.error().message(), op.message);
         EXPECT_TRUE(t.dtr.empty());
+    }
+}
+
+// A module may ask many times within reset::LONE, before its reset or after
+// it; a run of request bytes alone is the module asking, however quickly it
+// asks or however late the tool reads it. It is entered at once, without a
+// reset when it asks already, and answers the id.
+TEST(ArmBootloader, AModuleThatAsksQuicklyIsEntered) {
+    for (const bool asks_when_opened : {true, false}) {
+        for (const int every : {5, 10, 20, 30}) {
+            SCOPED_TRACE(
+                fmt::format("every {} ms, {}", every, asks_when_opened ? "asking" : "after a reset"));
+            BootloaderConfig config;
+            config.asks_when_opened = asks_when_opened;
+            config.request_interval = std::chrono::milliseconds(every);
+            auto sim = start(config);
+            testing::TestPlatform t;
+            t.on_pulse = [&] { sim->reset(); };
+            auto port = open_serial(sim->pty_path(), t.platform);
+            ASSERT_TRUE(port);
+            const auto entered = reset_into_bootloader(**port, 2, t.platform);
+            ASSERT_TRUE(entered) << entered.error().message();
+            const auto id = comm_whole(**port, id_command(), UNIQUE_ID_REPLY, COMMAND_TIMEOUT);
+            ASSERT_TRUE(id) << id.error().message();
+            EXPECT_TRUE(std::ranges::equal(std::span(*id).last(8), config.unique_id));
+            const std::vector<bool> pulse = {false, true};
+            EXPECT_EQ(t.dtr, asks_when_opened ? std::vector<bool>() : pulse);
+            EXPECT_TRUE(sim->errors().empty()) << sim->errors().front();
+        }
     }
 }
 

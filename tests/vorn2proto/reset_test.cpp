@@ -337,13 +337,16 @@ TEST(Reset, TheInstalledLibusbLoadsWithEveryFunction) {
     EXPECT_NE(*loaded, nullptr);
 }
 
-// A bootloader asks with its request byte alone on the line; a running
-// firmware's frames carry the same byte amid others that arrive together,
-// whatever the line's pace, or in two parts that an adapter held apart. Only
-// a request byte with LONE of quiet on both sides counts, and the wait still
-// makes ten attempts per second of it: each "Read:" or "Error:" record is
-// one. The Atmel wait takes any request byte, as before.
-TEST(BootloaderRequest, CountsOnlyARequestByteThatStandsAlone) {
+// A bootloader asks with its request byte and nothing else, however often;
+// a running firmware's frames carry the same byte amid others that arrive
+// together, whatever the line's pace, or in two parts that an adapter held
+// apart. A request byte counts unless another byte stands right before or
+// right after it in its run (bytes less than LONE apart); a run of request
+// bytes alone is the module asking, however close together they come or
+// however late they are read. The wait still makes ten attempts per second
+// of it: each "Read:" or "Error:" record is one. The Atmel wait takes any
+// request byte, as before.
+TEST(BootloaderRequest, CountsARequestByteThatNoOtherByteAccompanies) {
     using ms = std::chrono::milliseconds;
     using Bytes = std::vector<uint8_t>;
     const Bytes frame = {0x7E, 0x1B, 0x2C, 0x10, 0xAA, 0x22, 0x33, 0x44, 0x55,
@@ -352,6 +355,9 @@ TEST(BootloaderRequest, CountsOnlyARequestByteThatStandsAlone) {
     const Bytes trailing = {0x7E, 0x1B, 0x2C, 0x10, 0xAA, 0x22, 0x33, 0xF9};
     const Bytes head(frame.begin(), frame.begin() + 10), tail(frame.begin() + 10, frame.end());
     const Bytes request = {BOOTLOADER_REQUEST};
+    const Bytes two_leading = {0xF9, 0xF9, 0x00, 0x0A, 0x1B, 0x2C, 0x10, 0xAA, 0x22, 0x33};
+    const Bytes three_inside = {0x7E, 0x1B, 0x2C, 0xF9, 0xF9, 0xF9, 0x66, 0x77, 0x88};
+    const Bytes two_trailing = {0x7E, 0x1B, 0x2C, 0x10, 0xAA, 0x22, 0x33, 0xF9, 0xF9};
     const auto at_9600 = std::chrono::microseconds(1042);
     enum Outcome { Entered, Amid, OtherBytes, TimedOut };
     struct Case {
@@ -369,6 +375,25 @@ TEST(BootloaderRequest, CountsOnlyARequestByteThatStandsAlone) {
          Request::OnItsOwn, Entered, false, 0},
         {"asking every 90 ms after the reset", [&](auto& l) { l.every(ms(90), ms(320), ms(5000), request); },
          Request::OnItsOwn, Entered, true, 1},
+        {"asking every 5 ms", [&](auto& l) { l.every(ms(5), ms(10), ms(5000), request); }, Request::OnItsOwn,
+         Entered, false, 0},
+        {"asking every 10 ms", [&](auto& l) { l.every(ms(10), ms(10), ms(5000), request); },
+         Request::OnItsOwn, Entered, false, 0},
+        {"asking every 20 ms", [&](auto& l) { l.every(ms(20), ms(10), ms(5000), request); },
+         Request::OnItsOwn, Entered, false, 0},
+        {"asking every 30 ms", [&](auto& l) { l.every(ms(30), ms(10), ms(5000), request); },
+         Request::OnItsOwn, Entered, false, 0},
+        {"asking every 20 ms after the reset", [&](auto& l) { l.every(ms(20), ms(320), ms(5000), request); },
+         Request::OnItsOwn, Entered, true, 1},
+        {"requests read late, all at once", [&](auto& l) { l.at(ms(310), Bytes(6, BOOTLOADER_REQUEST)); },
+         Request::OnItsOwn, Entered, true, 1},
+        {"two requests close together, then quiet",
+         [&](auto& l) { l.at(ms(310), Bytes(2, BOOTLOADER_REQUEST)); }, Request::OnItsOwn, Entered, true, 1},
+        {"a banner, then requests every 20 ms",
+         [&](auto& l) {
+             l.at(ms(310), {'B', 'O', 'O', 'T', '\r', '\n'}).every(ms(20), ms(320), ms(5000), request);
+         },
+         Request::OnItsOwn, Entered, true, 7},
         {"a banner, then requests",
          [&](auto& l) {
              l.at(ms(310), {'B', 'O', 'O', 'T', '\r', '\n'}).every(ms(60), ms(320), ms(5000), request);
@@ -379,6 +404,12 @@ TEST(BootloaderRequest, CountsOnlyARequestByteThatStandsAlone) {
         {"frames beginning with 0xF9", [&](auto& l) { l.every(ms(200), ms(50), ms(5000), leading); },
          Request::OnItsOwn, Amid, true, 20},
         {"frames ending with 0xF9", [&](auto& l) { l.every(ms(200), ms(50), ms(5000), trailing); },
+         Request::OnItsOwn, Amid, true, 20},
+        {"frames beginning with two 0xF9", [&](auto& l) { l.every(ms(200), ms(50), ms(5000), two_leading); },
+         Request::OnItsOwn, Amid, true, 20},
+        {"frames with three 0xF9 inside", [&](auto& l) { l.every(ms(200), ms(50), ms(5000), three_inside); },
+         Request::OnItsOwn, Amid, true, 20},
+        {"frames ending with two 0xF9", [&](auto& l) { l.every(ms(200), ms(50), ms(5000), two_trailing); },
          Request::OnItsOwn, Amid, true, 20},
         {"frames ending with 0xF9 at 9600 baud",
          [&](auto& l) {
