@@ -246,7 +246,8 @@ Result<> wait_command(const cli::ArgMatches& args, const Platform& platform) {
 }
 
 // Without the entry, a module that asks for its bootloader, or whose line
-// never goes quiet or runs on past its reply, is not in it.
+// sends anything else before the command or runs on past its reply, is not
+// in it.
 Result<> not_skipped_in_vain(std::expected<void, arm::Error>&& r) {
     if (!r && std::holds_alternative<arm::Error::StillAsking>(r.error().value()))
         return std::unexpected(
