@@ -113,11 +113,16 @@ std::map<std::uint64_t, std::uint8_t> Bootloader::flash() const {
 }
 
 bool Bootloader::wait_for(const std::string& wanted, std::chrono::milliseconds timeout) const {
+    return wait_for_count(wanted, 1, timeout);
+}
+
+bool Bootloader::wait_for_count(const std::string& wanted, std::size_t count,
+                                std::chrono::milliseconds timeout) const {
     const auto deadline = Clock::now() + timeout;
     while (Clock::now() < deadline) {
         {
             std::lock_guard lock(mu_);
-            if (std::ranges::find(events_, wanted) != events_.end()) return true;
+            if (static_cast<std::size_t>(std::ranges::count(events_, wanted)) >= count) return true;
         }
         std::this_thread::sleep_for(5ms);
     }

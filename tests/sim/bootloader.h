@@ -122,6 +122,9 @@ class Bootloader {
     // Waits until the events hold `event` (or the time-out passes).
     bool wait_for(const std::string& event,
                   std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
+    // Waits until the events hold `event` at least `count` times.
+    bool wait_for_count(const std::string& event, std::size_t count,
+                        std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
 
   private:
     explicit Bootloader(BootloaderConfig config) : config_(std::move(config)) {}

@@ -631,15 +631,22 @@ TEST(ArmBootloader, ALineThatNeverGoesQuietAfterTheEntryIsNoBootloader) {
     };
     const std::string asking = "The module still asks for its bootloader: it did not take the entry string";
     const std::string sending = "The module is not in its bootloader: it kept sending after the entry string";
+    // The modules that keep asking ask every 5 ms, so that only a pause of
+    // the simulator far longer than the quiet check (on a loaded machine)
+    // could pass for a module that took the entry.
     const Case cases[] = {
         {"keeps asking",
-         [](BootloaderConfig& c) { c.faults.ignores_entry = true; },
+         [](BootloaderConfig& c) {
+             c.faults.ignores_entry = true;
+             c.request_interval = std::chrono::milliseconds(5);
+         },
          asking,
          {"entry ignored"}},
         {"keeps asking on a line that echoes",
          [](BootloaderConfig& c) {
              c.faults.ignores_entry = true;
              c.faults.echo = true;
+             c.request_interval = std::chrono::milliseconds(5);
          },
          asking,
          {"entry ignored"}},
@@ -757,27 +764,31 @@ TEST(ArmBootloader, ARunningFirmwareIsNoBootloader) {
 // A module may ask many times within reset::LONE, before its reset or after
 // it; a run of request bytes alone is the module asking, however quickly it
 // asks or however late the tool reads it. It is entered at once, without a
-// reset when it asks already, and answers the id.
+// reset when its requests wait in the port already, and answers the id.
 TEST(ArmBootloader, AModuleThatAsksQuicklyIsEntered) {
-    for (const bool asks_when_opened : {true, false}) {
+    for (const bool asking : {true, false}) {
         for (const int every : {5, 10, 20, 30}) {
-            SCOPED_TRACE(
-                fmt::format("every {} ms, {}", every, asks_when_opened ? "asking" : "after a reset"));
+            SCOPED_TRACE(fmt::format("every {} ms, {}", every, asking ? "read late" : "after a reset"));
             BootloaderConfig config;
-            config.asks_when_opened = asks_when_opened;
+            config.asks_when_opened = asking;
             config.request_interval = std::chrono::milliseconds(every);
             auto sim = start(config);
             testing::TestPlatform t;
             t.on_pulse = [&] { sim->reset(); };
-            auto port = open_serial(sim->pty_path(), t.platform);
+            // Opened without discarding what comes, and read once the module
+            // has asked a few times.
+            auto port = t.platform.open_port(sim->pty_path(), PORT_SETTINGS);
             ASSERT_TRUE(port);
+            if (asking) {
+                ASSERT_TRUE(sim->wait_for_count("request", reset::ASKING_TAIL));
+            }
             const auto entered = reset_into_bootloader(**port, 2, t.platform);
             ASSERT_TRUE(entered) << entered.error().message();
             const auto id = comm_whole(**port, id_command(), UNIQUE_ID_REPLY, COMMAND_TIMEOUT);
             ASSERT_TRUE(id) << id.error().message();
             EXPECT_TRUE(std::ranges::equal(std::span(*id).last(8), config.unique_id));
             const std::vector<bool> pulse = {false, true};
-            EXPECT_EQ(t.dtr, asks_when_opened ? std::vector<bool>() : pulse);
+            EXPECT_EQ(t.dtr, asking ? std::vector<bool>() : pulse);
             EXPECT_TRUE(sim->errors().empty()) << sim->errors().front();
         }
     }
