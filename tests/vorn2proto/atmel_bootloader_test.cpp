@@ -276,14 +276,17 @@ TEST(AtmelBootloader, ALineThatIsNotQuietAfterTheEntryIsNoBootloader) {
         {"keeps asking",
          [](auto& c) {
              c.faults.ignores_entry = true;
-             c.request_interval = std::chrono::milliseconds(50);
+             c.request_interval = std::chrono::milliseconds(20);
          },
          asking,
          {0xF6}},
+        // The line settles between two requests (150 ms of quiet), and the
+        // next request comes within the signature's 100 ms: 50 ms to spare
+        // on either side on a loaded machine.
         {"asks in place of the signature",
          [](auto& c) {
              c.faults.ignores_entry = true;
-             c.request_interval = std::chrono::milliseconds(160);
+             c.request_interval = std::chrono::milliseconds(200);
          },
          asking,
          {0xF6, 's'}},
