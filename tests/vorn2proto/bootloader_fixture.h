@@ -151,15 +151,13 @@ class ScriptedLine final : public reset::ModulePort {
 
     // The bytes arrive together at `at` after the line was made.
     ScriptedLine& at(ms at, std::vector<uint8_t> bytes) {
-        for (const uint8_t b : bytes) arrivals_.push_back({start_ + at, b});
-        std::ranges::stable_sort(arrivals_, {}, &Arrival::due);
+        for (const uint8_t b : bytes) arrive(start_ + at, b);
         return *this;
     }
     // The bytes arrive one after another, `per_byte` apart (a paced line).
     ScriptedLine& paced(ms at, const std::vector<uint8_t>& bytes, std::chrono::microseconds per_byte) {
         for (size_t i = 0; i < bytes.size(); ++i)
-            arrivals_.push_back({start_ + at + per_byte * static_cast<int64_t>(i), bytes[i]});
-        std::ranges::stable_sort(arrivals_, {}, &Arrival::due);
+            arrive(start_ + at + per_byte * static_cast<int64_t>(i), bytes[i]);
         return *this;
     }
     // The bytes arrive every `period` from `from` until before `until`.
@@ -210,6 +208,11 @@ class ScriptedLine final : public reset::ModulePort {
         ManualClock::time_point due;
         uint8_t byte;
     };
+    // After every byte due at the same moment or before: a script written in
+    // order of time only appends.
+    void arrive(ManualClock::time_point due, uint8_t byte) {
+        arrivals_.insert(std::ranges::upper_bound(arrivals_, due, {}, &Arrival::due), {due, byte});
+    }
     ManualClock& clock_;
     ManualClock::time_point start_;
     std::vector<Arrival> arrivals_;
