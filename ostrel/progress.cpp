@@ -117,13 +117,22 @@ void write_all(int fd, std::string_view text) {
     }
 }
 
+// Columns a drawn line leaves free at the row's end: two for the echo of a
+// control character typed while it stands there ("^C", "^\\"), which the
+// terminal writes at the cursor, and the last one, where some terminals wrap
+// as soon as it is written.
+constexpr unsigned KEPT_FREE = 3;
+
 // The redraw erases only the row under the cursor, so a line must never
-// wrap onto the next one: it is drawn within the terminal's width, and short
-// of its last column, where some terminals wrap at once.
+// wrap onto the next one, nor an echo typed beside it: it is drawn within
+// the terminal's width less the columns kept free.
 void draw_line(const Target& t, std::string_view tmpl, const State& state) {
     if (!t.terminal || t.fd < 0) return;
-    const unsigned width = t.columns();
-    write_all(t.fd, "\r\x1b[2K" + fit(render(tmpl, state, width, true), width - 1));
+    const unsigned columns = t.columns();
+    const unsigned room = columns > KEPT_FREE ? columns - KEPT_FREE : 0;
+    // A rendering leaves the last column of its width free, so a wide bar
+    // given one column more than the room ends within it, its count whole.
+    write_all(t.fd, "\r\x1b[2K" + fit(render(tmpl, state, room + 1, true), room));
 }
 
 void erase_line(const Target& t) {

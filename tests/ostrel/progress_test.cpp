@@ -8,6 +8,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -71,8 +72,8 @@ TEST(ProgressDisplay, DrawsOnlyOnATerminal) {
         bar.finish();
     }
     const std::string drawn = drain(fds[0]);
-    EXPECT_NE(drawn.find("#####>--------- 1/3"), std::string::npos);
-    EXPECT_TRUE(drawn.ends_with("############### 3/3\n")) << drawn;
+    EXPECT_NE(drawn.find("####>-------- 1/3"), std::string::npos);
+    EXPECT_TRUE(drawn.ends_with("############# 3/3\n")) << drawn;
     {
         Spinner spinner("Waiting", Target{.fd = fds[1], .terminal = true, .width = 20});
         spinner.finish_and_clear();
@@ -94,7 +95,7 @@ TEST(ProgressDisplay, ANoteGoesOnALineOfItsOwnBelowTheBar) {
         drain(fds[0]);
         bar.print_below("Ctrl-C: a note\n");
         EXPECT_EQ(drain(fds[0]),
-                  terminal ? "\nCtrl-C: a note\n\r\x1b[2K>-------------- 0/3" : "Ctrl-C: a note\n");
+                  terminal ? "\nCtrl-C: a note\n\r\x1b[2K>------------ 0/3" : "Ctrl-C: a note\n");
         bar.finish();
         drain(fds[0]);
         bar.print_below("after\n");
@@ -161,8 +162,10 @@ struct Pty {
 };
 
 // The redraw erases the row under the cursor only: a line that wrapped would
-// leave its first rows behind at every redraw. So every line stays short of
-// the terminal's width, as it is at that redraw.
+// leave its first rows behind at every redraw, and so would the terminal's
+// echo of a Ctrl-C typed beside it ("^C", at the cursor). So every line
+// leaves three columns of the terminal's width free, as it is at that redraw:
+// two for the echo and the last one. The default bar's count stays whole.
 TEST(ProgressDisplay, EveryLineFitsTheTerminalAsItIsAtThatRedraw) {
     const std::string message = "Moving bridge to wildcard network ID...";
     for (const unsigned short columns : {20, 40, 80, 100, 200}) {
@@ -184,7 +187,9 @@ TEST(ProgressDisplay, EveryLineFitsTheTerminalAsItIsAtThatRedraw) {
         }
         const auto lines = pty.drawn();
         ASSERT_GE(lines.size(), 6u);
-        for (const auto& line : lines) EXPECT_LT(e2e::on_screen(line), columns) << line;
+        for (const auto& line : lines) EXPECT_LE(e2e::on_screen(line), columns - 3u) << line;
+        EXPECT_EQ(std::ranges::count_if(lines, [](const auto& line) { return line.ends_with("-- 1/3"); }), 1)
+            << "the default bar's count is cut";
         if (columns == 200) {
             EXPECT_NE(lines[1].find(message), std::string::npos) << lines[1];
         }
@@ -196,10 +201,10 @@ TEST(ProgressDisplay, EveryLineFitsTheTerminalAsItIsAtThatRedraw) {
     EXPECT_NE(pty.drawn().back().find(message), std::string::npos);
     pty.resize(30);
     bar.inc();
-    EXPECT_EQ(e2e::on_screen(pty.drawn().back()), 29u);
+    EXPECT_EQ(e2e::on_screen(pty.drawn().back()), 27u);
     pty.resize(25);
     bar.inc();
-    EXPECT_EQ(e2e::on_screen(pty.drawn().back()), 24u);
+    EXPECT_EQ(e2e::on_screen(pty.drawn().back()), 22u);
     bar.finish();
 }
 
