@@ -417,8 +417,7 @@ std::vector<std::string> bars_marked(std::vector<std::string> rows) {
 // it, and the report below the bar as last drawn, with no row left between
 // (the bar's end starts it) and no older copy of the bar above the newer.
 TEST(MoveInterrupt, ATypedCtrlCStaysWholeBesideFindsBarAtAnyWidth) {
-    const std::string report =
-        PARTIAL_A + "Caused by:\n    0: Interrupted\n    1: " + HEARD_B + "\n";
+    const std::string report = PARTIAL_A + "Caused by:\n    0: Interrupted\n    1: " + HEARD_B + "\n";
     for (const unsigned short columns : {20, 40, 80}) {
         SCOPED_TRACE(columns);
         auto options = quick();
@@ -445,6 +444,60 @@ TEST(MoveInterrupt, ATypedCtrlCStaysWholeBesideFindsBarAtAnyWidth) {
         screen.push_back("<bar>");
         std::ranges::copy(e2e::screen_rows(report, columns), std::back_inserter(screen));
         EXPECT_EQ(bars_marked(e2e::screen_rows(r.err, columns)), screen) << r.err;
+    }
+}
+
+// The rows with the time of each log record left out.
+std::vector<std::string> untimed(std::vector<std::string> rows) {
+    for (auto& row : rows)
+        if (row.starts_with("[") && row.size() > 31 && row[31] == ' ') row.replace(1, 30, "T");
+    return rows;
+}
+
+// Whatever node move writes after a Ctrl-C typed on its terminal starts a row
+// of its own below the echo: the notice, a log record, and the report that
+// ends it after a second press. A SIGINT sent by kill leaves no echo, and no
+// empty row is left for it.
+TEST(MoveInterrupt, AfterATypedCtrlCTheReportStartsARowOfItsOwn) {
+    const std::string report = PARTIAL_A + "Caused by:\n    Interrupted\n";
+    const std::string got = "[T DEBUG ostrel::node] Got interrupt\n";
+    const struct {
+        const char* name;
+        bool typed;
+        std::vector<std::string> env;
+        std::string screen;
+    } cases[] = {
+        {"typed", true, {}, "^C\n" + TOLD_A + "^C\n" + report},
+        {"typed, logged",
+         true,
+         {"OSTREL_LOG=ostrel::node=debug/Got interrupt"},
+         "^C\n" + got + TOLD_A + "^C\n" + got + report},
+        {"sent", false, {}, TOLD_A + report},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto options = quick();
+        silent_after(3)(options);
+        e2e::SimHarness h(options);
+        plant_network(h, destination());
+        auto child =
+            e2e::spawn_on_terminal(h, {"node", "0a1b2c", "move", "dest"}, {.ctrl_c_echoed = true}, c.env);
+        const auto press = [&] {
+            if (c.typed)
+                child->type("\x03");
+            else
+                ::kill(child->pid(), SIGINT);
+        };
+        ASSERT_TRUE(child->read_until([&](const std::string&) { return called(h, "save 3"); }, 60s))
+            << child->shown();
+        press();
+        const auto told = [](const std::string& shown) { return shown.find(TOLD_A) != shown.npos; };
+        ASSERT_TRUE(child->read_until(told, 20s)) << child->shown();
+        press();
+        const auto r = child->finish();
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(untimed(e2e::screen_rows(r.err, 120)), e2e::screen_rows(c.screen, 120)) << r.err;
+        EXPECT_EQ(calls_to(h, NODE_A), (std::vector<std::string>{"vmStat 10", "save 4", "read 4", "save 3"}));
     }
 }
 

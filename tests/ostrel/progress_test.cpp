@@ -84,7 +84,9 @@ TEST(ProgressDisplay, DrawsOnlyOnATerminal) {
 }
 
 // A note starts on a line of its own below a drawn bar, which is drawn again
-// beneath it; off a terminal, or once the bar is finished, it is the note alone.
+// beneath it; off a terminal, once the bar is finished or without a bar, the
+// cursor stands at a row's start and it is the note alone (below the echo of
+// a Ctrl-C typed on the terminal, as the runs of the binary show).
 TEST(ProgressDisplay, ANoteGoesOnALineOfItsOwnBelowTheBar) {
     int fds[2];
     ASSERT_EQ(::pipe2(fds, O_NONBLOCK), 0);
@@ -99,10 +101,9 @@ TEST(ProgressDisplay, ANoteGoesOnALineOfItsOwnBelowTheBar) {
         bar.finish();
         drain(fds[0]);
         bar.print_below("after\n");
-        EXPECT_EQ(drain(fds[0]), terminal ? "\nafter\n" : "after\n");
-        // Without a bar, too: the terminal's echo of ^C stands where the cursor is.
+        EXPECT_EQ(drain(fds[0]), "after\n");
         print_note("alone\n", Target{.fd = fds[1], .terminal = terminal, .width = 20});
-        EXPECT_EQ(drain(fds[0]), terminal ? "\nalone\n" : "alone\n");
+        EXPECT_EQ(drain(fds[0]), "alone\n");
     }
     ::close(fds[0]);
     ::close(fds[1]);
