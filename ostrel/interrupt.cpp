@@ -34,12 +34,18 @@ namespace {
 
 constexpr std::string_view TARGET = "ostrel::interrupt";
 
-// The write end of the self-pipe, the only thing the signal handler touches.
+// The write end of the self-pipe and the mark of a typed Ctrl-C, the only
+// things the signal handler touches.
 std::atomic<int> signal_pipe_write{-1};
+std::atomic<bool> typed_echo{false};
 static_assert(std::atomic<int>::is_always_lock_free, "the signal handler needs a lock-free descriptor");
+static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler needs a lock-free mark");
 
-extern "C" void on_signal(int signal) {
+extern "C" void on_signal(int signal, siginfo_t* info, void*) {
     const int saved = errno;
+    // The terminal's driver sends the Ctrl-C typed on it, right after echoing
+    // it; a SIGINT sent with kill leaves nothing on the terminal.
+    if (signal == SIGINT && info && info->si_code == SI_KERNEL) typed_echo.store(true);
     // Every signal caught has a number below 32.
     const auto byte = static_cast<char>(signal);
     const int fd = signal_pipe_write.load(std::memory_order_relaxed);
@@ -109,8 +115,8 @@ bool ignored(int signal) {
 // chose that it should outlive them.
 bool catch_signals(std::span<const int> signals, Caught& caught) {
     struct sigaction action {};
-    action.sa_handler = on_signal;
-    action.sa_flags = SA_RESTART;
+    action.sa_sigaction = on_signal;
+    action.sa_flags = SA_RESTART | SA_SIGINFO;
     ::sigemptyset(&action.sa_mask);
     for (const int signal : signals) {
         if (signal != SIGINT && ignored(signal)) continue;
@@ -216,6 +222,17 @@ std::expected<Receiver, Error> install_interrupt_handler(Signals signals) {
         },
         signals));
     return std::move(receiver);
+}
+
+std::string clear_of_echo(std::string_view text, bool terminal) {
+    if (!terminal || !typed_echo.exchange(false)) return std::string(text);
+    if (text.starts_with('\n') || text.starts_with('\r')) return std::string(text);
+    return "\n" + std::string(text);
+}
+
+std::string clear_of_echo_at(int fd, std::string_view text) {
+    if (!typed_echo.load()) return std::string(text);
+    return clear_of_echo(text, ::isatty(fd) == 1);
 }
 
 Poll poll_interrupt(Receiver& receiver, std::string_view log_target) {

@@ -7,9 +7,10 @@
 // finishes in order (spinner finished, result printed) instead of being
 // killed. At most one handler exists per process.
 //
-// The signal handler itself only writes one byte to a pipe; a detached thread
-// named "ctrl-c" reads the pipe and sends the messages, so nothing that is
-// unsafe in a signal handler ever runs in one.
+// The signal handler itself only writes one byte to a pipe (and marks a
+// Ctrl-C typed on the terminal, see clear_of_echo); a detached thread named
+// "ctrl-c" reads the pipe and sends the messages, so nothing that is unsafe in
+// a signal handler ever runs in one.
 #pragma once
 
 #include <chrono>
@@ -100,6 +101,18 @@ std::expected<void, Error> set_handler(std::function<void(int)> handler, Signals
 
 // Installs the interrupt handler on a new channel; its receiving end.
 std::expected<Receiver, Error> install_interrupt_handler(Signals signals = Signals::CtrlC);
+
+// A Ctrl-C typed on a terminal is echoed there ("^C") where the cursor
+// stands, and whatever is written next would be glued to the echo, so the
+// handler marks a typed one (the terminal's, not one sent with kill). These
+// give `text` as it is to be written: to a terminal, the first text after the
+// mark starts a row of its own, with one line feed put first unless it starts
+// one itself (a line feed, or a carriage return back over the row), and takes
+// the mark. Off a terminal the text is unchanged and the mark stays.
+std::string clear_of_echo(std::string_view text, bool terminal);
+// The same for a descriptor, asked whether it is a terminal only once a
+// typed Ctrl-C is marked.
+std::string clear_of_echo_at(int fd, std::string_view text);
 
 enum class Poll : uint8_t { Nothing, Interrupted, Disconnected };
 

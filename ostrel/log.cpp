@@ -11,6 +11,8 @@
 #include <ctime>
 #include <utility>
 
+#include "ostrel/interrupt.h"
+
 namespace ostrel::log {
 namespace {
 
@@ -273,7 +275,8 @@ bool FdSink::enabled(Level level, std::string_view target) const { return filter
 
 void FdSink::write(Level level, std::string_view target, std::string_view message) {
     if (!filter_.enabled(level, target) || !filter_.matches(message)) return;
-    write_whole(fd_, format_record(level, target, message, clock_(), colour_));
+    const std::string record = format_record(level, target, message, clock_(), colour_);
+    write_whole(fd_, interrupt::clear_of_echo_at(fd_, record));
 }
 
 void install_from_environment() {

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include "ostrel/interrupt.h"
+
 namespace ostrel::output {
 
 namespace {
@@ -31,7 +33,9 @@ Result<> print_line(std::string_view text) {
 
 Result<> print_text(std::string_view text) { return write_all(STDOUT_FILENO, "standard output", text); }
 
-Result<> print_to_stderr(std::string_view text) { return write_all(STDERR_FILENO, "standard error", text); }
+Result<> print_to_stderr(std::string_view text) {
+    return write_all(STDERR_FILENO, "standard error", interrupt::clear_of_echo_at(STDERR_FILENO, text));
+}
 
 std::string to_compact(const nlohmann::json& value) {
     return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);

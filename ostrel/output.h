@@ -16,7 +16,8 @@ namespace ostrel::output {
 Result<> print_line(std::string_view text);
 // Writes the text as it is to standard output, whole.
 Result<> print_text(std::string_view text);
-// Writes the text as it is to standard error, whole (notes for the user, not records).
+// Writes the text as it is to standard error, whole (notes for the user, not
+// records); on a terminal, clear of the echo of a Ctrl-C typed there.
 Result<> print_to_stderr(std::string_view text);
 
 // Compact JSON; invalid UTF-8 in strings is replaced, never thrown on.

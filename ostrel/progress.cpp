@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <condition_variable>
 
+#include "ostrel/interrupt.h"
+
 namespace ostrel::progress {
 namespace {
 
@@ -117,17 +119,32 @@ void write_all(int fd, std::string_view text) {
     }
 }
 
+// Writes to the target's descriptor; on its terminal clear of the echo of a
+// Ctrl-C typed since the last write.
+void write_to(const Target& t, std::string_view text) {
+    write_all(t.fd, interrupt::clear_of_echo(text, t.terminal));
+}
+
+// Columns a drawn line leaves free at the row's end: two for the echo of a
+// control character typed while it stands there ("^C", "^\\"), which the
+// terminal writes at the cursor, and the last one, where some terminals wrap
+// as soon as it is written.
+constexpr unsigned KEPT_FREE = 3;
+
 // The redraw erases only the row under the cursor, so a line must never
-// wrap onto the next one: it is drawn within the terminal's width, and short
-// of its last column, where some terminals wrap at once.
+// wrap onto the next one, nor an echo typed beside it: it is drawn within
+// the terminal's width less the columns kept free.
 void draw_line(const Target& t, std::string_view tmpl, const State& state) {
     if (!t.terminal || t.fd < 0) return;
-    const unsigned width = t.columns();
-    write_all(t.fd, "\r\x1b[2K" + fit(render(tmpl, state, width, true), width - 1));
+    const unsigned columns = t.columns();
+    const unsigned room = columns > KEPT_FREE ? columns - KEPT_FREE : 0;
+    // A rendering leaves the last column of its width free, so a wide bar
+    // given one column more than the room ends within it, its count whole.
+    write_to(t, "\r\x1b[2K" + fit(render(tmpl, state, room + 1, true), room));
 }
 
 void erase_line(const Target& t) {
-    if (t.terminal && t.fd >= 0) write_all(t.fd, "\r\x1b[2K");
+    if (t.terminal && t.fd >= 0) write_to(t, "\r\x1b[2K");
 }
 
 // The length of the escape sequence at the start of `s` (CSI or a lone
@@ -222,7 +239,7 @@ ProgressBar::ProgressBar(uint64_t length, std::string_view tmpl, Target target)
 }
 
 ProgressBar::~ProgressBar() {
-    if (!done_ && target_.terminal) write_all(target_.fd, "\n");
+    if (!done_ && target_.terminal) write_to(target_, "\n");
 }
 
 void ProgressBar::set_message(std::string message) {
@@ -245,18 +262,21 @@ void ProgressBar::finish() {
     state_.pos = state_.len;
     state_.finished = true;
     draw();
-    if (target_.terminal) write_all(target_.fd, "\n");
+    if (target_.terminal) write_to(target_, "\n");
     done_ = true;
 }
 
 void print_note(std::string_view text, Target target) {
-    const bool terminal = target.terminal && target.fd >= 0;
-    write_all(target.fd >= 0 ? target.fd : STDERR_FILENO,
-              terminal ? "\n" + std::string(text) : std::string(text));
+    if (target.fd < 0)
+        write_all(STDERR_FILENO, interrupt::clear_of_echo_at(STDERR_FILENO, text));
+    else
+        write_to(target, text);
 }
 
 void ProgressBar::print_below(std::string_view text) {
-    print_note(text, target_);
+    // The cursor stands at the end of the bar as last drawn.
+    const bool drawn = target_.terminal && target_.fd >= 0 && !done_;
+    print_note(drawn ? "\n" + std::string(text) : std::string(text), target_);
     draw();
 }
 
@@ -291,7 +311,7 @@ Spinner::Spinner(std::string message, Target target)
 
 Spinner::~Spinner() {
     stop_ticker();
-    if (target_.terminal && !state_.finished) write_all(target_.fd, "\n");
+    if (target_.terminal && !state_.finished) write_to(target_, "\n");
 }
 
 void Spinner::set_message(std::string message) {
@@ -307,7 +327,7 @@ void Spinner::finish() {
     state_.finished = true;
     if (!target_.terminal) return;
     draw_line(target_, DEFAULT_SPINNER, state_);
-    write_all(target_.fd, "\n");
+    write_to(target_, "\n");
 }
 
 void Spinner::finish_and_clear() {

@@ -59,8 +59,8 @@ std::string fit(std::string_view line, size_t columns);
 
 // Writes a note for the user (with its line end) to the target, standard
 // error when it draws nowhere. On a terminal the note starts a row of its
-// own: the terminal echoes a ^C wherever the cursor stands. A note that
-// cannot be written is dropped.
+// own below the echo of a Ctrl-C typed there, which stands wherever the
+// cursor stood. A note that cannot be written is dropped.
 void print_note(std::string_view text, Target target = Target::standard_error());
 
 class ProgressBar {

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -396,6 +397,107 @@ TEST(MoveInterrupt, ATypedCtrlCAndTheNoticeStandOnRowsOfTheirOwn) {
         EXPECT_EQ(r.status, args[0] == "node" ? 0 : 1);
         EXPECT_NE(r.err.find("^C\n" + TOLD_A), std::string::npos) << r.err;
         expect_moved(h, NODE_A);
+    }
+}
+
+const std::string PARTIAL_A =
+    "Error: Partial move of 0a1b2c!  Written before the interruption: channel 9, network ID 0xbeef.\n\n";
+
+// The rows with each of find's bars shown as "<bar>", and as "<bar>^C" where
+// the echo of a Ctrl-C typed beside it ends the row.
+std::vector<std::string> bars_marked(std::vector<std::string> rows) {
+    for (auto& row : rows)
+        if (row.find("[00:0") != std::string::npos) row = row.ends_with("^C") ? "<bar>^C" : "<bar>";
+    return rows;
+}
+
+// Ctrl-C typed twice during find's move on a terminal narrower than the bar's
+// line. The terminal echoes each where the cursor stands, at the bar's end:
+// the echo stays whole at the end of the bar's row, the notice starts below
+// it, and the report below the bar as last drawn, with no row left between
+// (the bar's end starts it) and no older copy of the bar above the newer.
+TEST(MoveInterrupt, ATypedCtrlCStaysWholeBesideFindsBarAtAnyWidth) {
+    const std::string report = PARTIAL_A + "Caused by:\n    0: Interrupted\n    1: " + HEARD_B + "\n";
+    for (const unsigned short columns : {20, 40, 80}) {
+        SCOPED_TRACE(columns);
+        auto options = quick();
+        silent_after(4)(options);
+        e2e::SimHarness h(options);
+        plant_network(h, destination());
+        auto child = e2e::spawn_on_terminal(h, {"find", "--move", "dest", "0a1b2c,0a1b2d"},
+                                            {.columns = columns, .ctrl_c_echoed = true});
+        ASSERT_TRUE(child->read_until([&](const std::string&) { return called(h, "save 3"); }, 60s))
+            << child->shown();
+        child->type("\x03");
+        // The notice, and the bar drawn again beneath it.
+        const auto told = [](const std::string& shown) {
+            const auto at = shown.find(TOLD_A);
+            return at != shown.npos && shown.find(e2e::REDRAW, at) != shown.npos;
+        };
+        ASSERT_TRUE(child->read_until(told, 20s)) << child->shown();
+        child->type("\x03");
+        const auto r = child->finish();
+        EXPECT_EQ(r.status, 1);
+        // The bar's last redraw (rebooting the bridge) takes the row of the second echo.
+        std::vector<std::string> screen = {"<bar>^C"};
+        std::ranges::copy(e2e::screen_rows(TOLD_A, columns), std::back_inserter(screen));
+        screen.push_back("<bar>");
+        std::ranges::copy(e2e::screen_rows(report, columns), std::back_inserter(screen));
+        EXPECT_EQ(bars_marked(e2e::screen_rows(r.err, columns)), screen) << r.err;
+    }
+}
+
+// The rows with the time of each log record left out.
+std::vector<std::string> untimed(std::vector<std::string> rows) {
+    for (auto& row : rows)
+        if (row.starts_with("[") && row.size() > 31 && row[31] == ' ') row.replace(1, 30, "T");
+    return rows;
+}
+
+// Whatever node move writes after a Ctrl-C typed on its terminal starts a row
+// of its own below the echo: the notice, a log record, and the report that
+// ends it after a second press. A SIGINT sent by kill leaves no echo, and no
+// empty row is left for it.
+TEST(MoveInterrupt, AfterATypedCtrlCTheReportStartsARowOfItsOwn) {
+    const std::string report = PARTIAL_A + "Caused by:\n    Interrupted\n";
+    const std::string got = "[T DEBUG ostrel::node] Got interrupt\n";
+    const struct {
+        const char* name;
+        bool typed;
+        std::vector<std::string> env;
+        std::string screen;
+    } cases[] = {
+        {"typed", true, {}, "^C\n" + TOLD_A + "^C\n" + report},
+        {"typed, logged",
+         true,
+         {"OSTREL_LOG=ostrel::node=debug/Got interrupt"},
+         "^C\n" + got + TOLD_A + "^C\n" + got + report},
+        {"sent", false, {}, TOLD_A + report},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto options = quick();
+        silent_after(3)(options);
+        e2e::SimHarness h(options);
+        plant_network(h, destination());
+        auto child =
+            e2e::spawn_on_terminal(h, {"node", "0a1b2c", "move", "dest"}, {.ctrl_c_echoed = true}, c.env);
+        const auto press = [&] {
+            if (c.typed)
+                child->type("\x03");
+            else
+                ::kill(child->pid(), SIGINT);
+        };
+        ASSERT_TRUE(child->read_until([&](const std::string&) { return called(h, "save 3"); }, 60s))
+            << child->shown();
+        press();
+        const auto told = [](const std::string& shown) { return shown.find(TOLD_A) != shown.npos; };
+        ASSERT_TRUE(child->read_until(told, 20s)) << child->shown();
+        press();
+        const auto r = child->finish();
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(untimed(e2e::screen_rows(r.err, 120)), e2e::screen_rows(c.screen, 120)) << r.err;
+        EXPECT_EQ(calls_to(h, NODE_A), (std::vector<std::string>{"vmStat 10", "save 4", "read 4", "save 3"}));
     }
 }
 

@@ -152,12 +152,14 @@ class TerminalChild {
 };
 
 // `ostrel --rcfile <db> args...` against the harness's simulator, run as a
-// terminal's session.
+// terminal's session, with the environment's settings added.
 inline std::unique_ptr<TerminalChild> spawn_on_terminal(SimHarness& h, const std::vector<std::string>& args,
-                                                        const TerminalOptions& options = {}) {
+                                                        const TerminalOptions& options = {},
+                                                        const std::vector<std::string>& extra_env = {}) {
     std::vector<std::string> all{"--rcfile", h.rcfile()};
     all.insert(all.end(), args.begin(), args.end());
-    const std::vector<std::string> env = {"HOME=" + h.home().string(), "OSTREL_LOG_STYLE=never"};
+    std::vector<std::string> env = {"HOME=" + h.home().string(), "OSTREL_LOG_STYLE=never"};
+    env.insert(env.end(), extra_env.begin(), extra_env.end());
     return std::make_unique<TerminalChild>(OSTREL_BIN, all, env, options);
 }
 

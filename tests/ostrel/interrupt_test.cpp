@@ -2,7 +2,11 @@
 
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
@@ -161,6 +165,55 @@ TEST(InterruptHandlerDeathTest, ASignalStartedIgnoredStaysSoButCtrlC) {
             // The hang-up brought nothing.
             std::this_thread::sleep_for(200ms);
             ::_exit(receiver->try_recv() == TryRecv::Empty ? 0 : 14);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// A Ctrl-C typed on a terminal is echoed there ("^C") where the cursor
+// stands: the first text written to a terminal after it starts a row of its
+// own, with a line feed unless it starts at a row's start itself, and only
+// that text. A SIGINT sent by kill leaves no echo and changes nothing, nor
+// does a typed one change what goes elsewhere than to a terminal. Run in a
+// process of its own: a session whose controlling terminal is a
+// pseudo-terminal that echoes Ctrl-C and turns it into SIGINT.
+TEST(InterruptHandlerDeathTest, TheFirstTextOnATerminalAfterATypedCtrlCStartsARowOfItsOwn) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            termios mode{};
+            ::cfmakeraw(&mode);
+            mode.c_lflag |= ISIG | ECHO | ECHOCTL;
+            mode.c_cc[VINTR] = 0x03;
+            int master = -1;
+            int slave = -1;
+            int pipe_fds[2];
+            if (::openpty(&master, &slave, nullptr, &mode, nullptr) != 0 || ::pipe(pipe_fds) != 0)
+                ::_exit(10);
+            if (::setsid() < 0 || ::ioctl(slave, TIOCSCTTY, 0) < 0) ::_exit(11);
+            auto receiver = install_interrupt_handler();
+            if (!receiver) ::_exit(12);
+            const auto typed = [&] {
+                return ::write(master, "\x03", 1) == 1 && receive_soon(*receiver) == TryRecv::Message;
+            };
+            const std::string report = "Error: Interrupted\n";
+
+            if (::raise(SIGINT) != 0 || receive_soon(*receiver) != TryRecv::Message) ::_exit(13);
+            if (clear_of_echo_at(slave, report) != report) ::_exit(14);
+
+            if (!typed()) ::_exit(15);
+            if (clear_of_echo_at(pipe_fds[1], report) != report) ::_exit(16);
+            if (clear_of_echo(report, false) != report) ::_exit(17);
+            if (clear_of_echo_at(slave, report) != "\n" + report) ::_exit(18);
+            if (clear_of_echo_at(slave, report) != report) ::_exit(19);
+
+            // A note or a redraw starts at a row's start already, and takes the echo's mark.
+            for (const std::string& own_row :
+                 {std::string("\nCtrl-C: a note\n"), std::string("\r\x1b[2K[#>-]")}) {
+                if (!typed()) ::_exit(20);
+                if (clear_of_echo(own_row, true) != own_row) ::_exit(21);
+                if (clear_of_echo(report, true) != report) ::_exit(22);
+            }
+            ::_exit(0);
         },
         ::testing::ExitedWithCode(0), "");
 }

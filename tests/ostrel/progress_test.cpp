@@ -8,6 +8,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -71,8 +72,8 @@ TEST(ProgressDisplay, DrawsOnlyOnATerminal) {
         bar.finish();
     }
     const std::string drawn = drain(fds[0]);
-    EXPECT_NE(drawn.find("#####>--------- 1/3"), std::string::npos);
-    EXPECT_TRUE(drawn.ends_with("############### 3/3\n")) << drawn;
+    EXPECT_NE(drawn.find("####>-------- 1/3"), std::string::npos);
+    EXPECT_TRUE(drawn.ends_with("############# 3/3\n")) << drawn;
     {
         Spinner spinner("Waiting", Target{.fd = fds[1], .terminal = true, .width = 20});
         spinner.finish_and_clear();
@@ -83,7 +84,9 @@ TEST(ProgressDisplay, DrawsOnlyOnATerminal) {
 }
 
 // A note starts on a line of its own below a drawn bar, which is drawn again
-// beneath it; off a terminal, or once the bar is finished, it is the note alone.
+// beneath it; off a terminal, once the bar is finished or without a bar, the
+// cursor stands at a row's start and it is the note alone (below the echo of
+// a Ctrl-C typed on the terminal, as the runs of the binary show).
 TEST(ProgressDisplay, ANoteGoesOnALineOfItsOwnBelowTheBar) {
     int fds[2];
     ASSERT_EQ(::pipe2(fds, O_NONBLOCK), 0);
@@ -94,14 +97,13 @@ TEST(ProgressDisplay, ANoteGoesOnALineOfItsOwnBelowTheBar) {
         drain(fds[0]);
         bar.print_below("Ctrl-C: a note\n");
         EXPECT_EQ(drain(fds[0]),
-                  terminal ? "\nCtrl-C: a note\n\r\x1b[2K>-------------- 0/3" : "Ctrl-C: a note\n");
+                  terminal ? "\nCtrl-C: a note\n\r\x1b[2K>------------ 0/3" : "Ctrl-C: a note\n");
         bar.finish();
         drain(fds[0]);
         bar.print_below("after\n");
-        EXPECT_EQ(drain(fds[0]), terminal ? "\nafter\n" : "after\n");
-        // Without a bar, too: the terminal's echo of ^C stands where the cursor is.
+        EXPECT_EQ(drain(fds[0]), "after\n");
         print_note("alone\n", Target{.fd = fds[1], .terminal = terminal, .width = 20});
-        EXPECT_EQ(drain(fds[0]), terminal ? "\nalone\n" : "alone\n");
+        EXPECT_EQ(drain(fds[0]), "alone\n");
     }
     ::close(fds[0]);
     ::close(fds[1]);
@@ -161,8 +163,10 @@ struct Pty {
 };
 
 // The redraw erases the row under the cursor only: a line that wrapped would
-// leave its first rows behind at every redraw. So every line stays short of
-// the terminal's width, as it is at that redraw.
+// leave its first rows behind at every redraw, and so would the terminal's
+// echo of a Ctrl-C typed beside it ("^C", at the cursor). So every line
+// leaves three columns of the terminal's width free, as it is at that redraw:
+// two for the echo and the last one. The default bar's count stays whole.
 TEST(ProgressDisplay, EveryLineFitsTheTerminalAsItIsAtThatRedraw) {
     const std::string message = "Moving bridge to wildcard network ID...";
     for (const unsigned short columns : {20, 40, 80, 100, 200}) {
@@ -184,7 +188,9 @@ TEST(ProgressDisplay, EveryLineFitsTheTerminalAsItIsAtThatRedraw) {
         }
         const auto lines = pty.drawn();
         ASSERT_GE(lines.size(), 6u);
-        for (const auto& line : lines) EXPECT_LT(e2e::on_screen(line), columns) << line;
+        for (const auto& line : lines) EXPECT_LE(e2e::on_screen(line), columns - 3u) << line;
+        EXPECT_EQ(std::ranges::count_if(lines, [](const auto& line) { return line.ends_with("-- 1/3"); }), 1)
+            << "the default bar's count is cut";
         if (columns == 200) {
             EXPECT_NE(lines[1].find(message), std::string::npos) << lines[1];
         }
@@ -196,10 +202,10 @@ TEST(ProgressDisplay, EveryLineFitsTheTerminalAsItIsAtThatRedraw) {
     EXPECT_NE(pty.drawn().back().find(message), std::string::npos);
     pty.resize(30);
     bar.inc();
-    EXPECT_EQ(e2e::on_screen(pty.drawn().back()), 29u);
+    EXPECT_EQ(e2e::on_screen(pty.drawn().back()), 27u);
     pty.resize(25);
     bar.inc();
-    EXPECT_EQ(e2e::on_screen(pty.drawn().back()), 24u);
+    EXPECT_EQ(e2e::on_screen(pty.drawn().back()), 22u);
     bar.finish();
 }
 
