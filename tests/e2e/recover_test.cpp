@@ -817,10 +817,11 @@ TEST(RecoverE2e, ARunningFirmwareIsNeverTakenForTheBootloader) {
     BootloaderConfig leading = running;
     std::rotate(leading.faults.chatter.begin(), leading.faults.chatter.begin() + 9,
                 leading.faults.chatter.end());
-    // Asked once, then a frame of an id's length every 150 ms: frames come
-    // in the entry's pause.
+    // Asked (three times: a single request may come before the port's input
+    // is discarded at the open), then a frame of an id's length every 150 ms:
+    // frames come in the entry's pause.
     BootloaderConfig chatty;
-    chatty.faults.firmware_after_requests = 1;
+    chatty.faults.firmware_after_requests = 3;
     chatty.faults.chatter = {0x7E, 0x1B, 0x2C, 0xF9, 0xAA, 0x22, 0x33, 0x44, 0x55, 0xCC};
     chatty.faults.chatter_interval = 150ms;
     // Asked three times, then silent for a second: the first frame comes
@@ -849,27 +850,23 @@ TEST(RecoverE2e, ARunningFirmwareIsNeverTakenForTheBootloader) {
              id_context,
              {id_inner, "The module is not in its bootloader (it keeps sending): run without --skip-enter"}),
          0},
-        {"asked once, then frames, id",
-         chatty,
-         {"id", "mg"},
-         error_report(id_context, {id_inner, sending}),
-         24},
-        {"asked once, then frames, enter",
+        {"asked, then frames, id", chatty, {"id", "mg"}, error_report(id_context, {id_inner, sending}), 24},
+        {"asked, then frames, enter",
          chatty,
          {"enter", "mg"},
          error_report("Unable to enter bootloader", {sending}),
          24},
-        {"asked once, then frames, wait",
+        {"asked, then frames, wait",
          chatty,
          {"wait", "mg", "--timeout", "1"},
          error_report("Unable to wait in bootloader", {sending}),
          24},
-        {"asked once, then frames, erase-script",
+        {"asked, then frames, erase-script",
          chatty,
          {"erase-script", "mg"},
          error_report("Unable to erase script via bootloader", {sending}),
          24},
-        {"asked once, then frames, firmware",
+        {"asked, then frames, firmware",
          chatty,
          {"firmware", "mg", "{fw}"},
          error_report("Unable to load firmware via bootloader",

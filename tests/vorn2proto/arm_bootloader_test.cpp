@@ -583,6 +583,8 @@ TEST(ArmBootloader, FromTheEntryOnOnlyItsEchoAndRequestBytesMayCome) {
          [&](auto& l) { l.at(ms(10), request).at(ms(45), entry).at(ms(50), {'>'}); }, KeepsSending},
         {"a garbled echo", false, [&](auto& l) { l.at(ms(10), request).at(ms(45), garbled); }, KeepsSending},
         {"keeps asking", false, [&](auto& l) { l.every(ms(50), ms(10), ms(5000), request); }, StillAsking},
+        {"keeps asking every 5 ms, on a line that echoes", false,
+         [&](auto& l) { l.every(ms(5), ms(10), ms(5000), request).at(ms(45), entry); }, StillAsking},
         {"--skip-enter: quiet", true, [](auto&) {}, Settled},
         {"--skip-enter: requests", true, [&](auto& l) { l.at(ms(0), request).at(ms(60), request); }, Settled},
         {"--skip-enter: a frame", true, [&](auto& l) { l.at(ms(60), frame); }, KeepsSending},
@@ -615,57 +617,32 @@ TEST(ArmBootloader, FromTheEntryOnOnlyItsEchoAndRequestBytesMayCome) {
     }
 }
 
-// A line that never goes quiet after the entry is no bootloader: a module
-// that hears the entry string and keeps asking (a build whose entry string
-// is not the module's) did not take it, and one whose firmware runs after
-// it asked and keeps sending frames never was in its bootloader. The entry
-// fails once the bound runs out, or at the first byte of a frame.
-TEST(ArmBootloader, ALineThatNeverGoesQuietAfterTheEntryIsNoBootloader) {
+// A module whose firmware runs after it asked keeps sending, frames or
+// noise, after the entry: it never was in its bootloader, and the entry
+// fails at the first such byte. (A module that keeps asking fails at the
+// settle's bound, on the scripted line above: a pause of the simulator as
+// long as the quiet check, on a loaded machine, would pass for a module
+// that took the entry.)
+TEST(ArmBootloader, ALineThatKeepsSendingAfterTheEntryIsNoBootloader) {
     const std::vector<uint8_t> frame = {0xF9, 0x00, 0x0A, 0x1B, 0x2C, 0x10, 0xAA, 0x22, 0x33,
                                         0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0x01, 0x02};
     struct Case {
         const char* name;
         std::function<void(BootloaderConfig&)> setup;
-        std::string message;
-        std::vector<std::string> protocol;
     };
-    const std::string asking = "The module still asks for its bootloader: it did not take the entry string";
-    const std::string sending = "The module is not in its bootloader: it kept sending after the entry string";
-    // The modules that keep asking ask every 5 ms, so that only a pause of
-    // the simulator far longer than the quiet check (on a loaded machine)
-    // could pass for a module that took the entry.
     const Case cases[] = {
-        {"keeps asking",
-         [](BootloaderConfig& c) {
-             c.faults.ignores_entry = true;
-             c.request_interval = std::chrono::milliseconds(5);
-         },
-         asking,
-         {"entry ignored"}},
-        {"keeps asking on a line that echoes",
-         [](BootloaderConfig& c) {
-             c.faults.ignores_entry = true;
-             c.faults.echo = true;
-             c.request_interval = std::chrono::milliseconds(5);
-         },
-         asking,
-         {"entry ignored"}},
         {"sends frames",
          [&](BootloaderConfig& c) {
              c.faults.firmware_after_requests = 3;
              c.faults.chatter = frame;
-         },
-         sending,
-         {}},
+         }},
         {"sends random bytes",
          [&](BootloaderConfig& c) {
              c.faults.firmware_after_requests = 3;
              c.faults.chatter = frame;
              c.faults.chatter_random = true;
              c.faults.chatter_interval = std::chrono::milliseconds(5);
-         },
-         sending,
-         {}},
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -673,11 +650,12 @@ TEST(ArmBootloader, ALineThatNeverGoesQuietAfterTheEntryIsNoBootloader) {
         c.setup(config);
         auto sim = start(config);
         testing::TestPlatform t;
-        t.platform.clock = &system_clock();  // the bound is measured on it
+        t.platform.clock = &system_clock();
         const auto r = enter_bootloader(sim->pty_path(), 1, t.platform);
         ASSERT_FALSE(r);
-        EXPECT_EQ(r.error().message(), c.message);
-        EXPECT_EQ(sim->protocol(), c.protocol);
+        EXPECT_EQ(r.error().message(),
+                  "The module is not in its bootloader: it kept sending after the entry string");
+        EXPECT_TRUE(sim->protocol().empty());
         EXPECT_EQ(sim->received(), text(entry_access_string())) << "nothing after the entry";
     }
 }
@@ -709,9 +687,11 @@ TEST(ArmBootloader, ARunningFirmwareIsNoBootloader) {
         EXPECT_TRUE(sim->received().empty()) << "no entry";
     }
     {
-        SCOPED_TRACE("asked once, then a frame of an id's length every 150 ms");
+        // It asks three times: a single request may come before the port's
+        // input is discarded at the open.
+        SCOPED_TRACE("asked, then a frame of an id's length every 150 ms");
         BootloaderConfig config;
-        config.faults.firmware_after_requests = 1;
+        config.faults.firmware_after_requests = 3;
         config.faults.chatter = {0x7E, 0x1B, 0x2C, 0xF9, 0xAA, 0x22, 0x33, 0x44, 0x55, 0xCC};
         config.faults.chatter_interval = std::chrono::milliseconds(150);
         auto sim = start(config);
