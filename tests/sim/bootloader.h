@@ -83,7 +83,10 @@ struct BootloaderConfig {
     // restarts into its bootloader and asks again (a module whose firmware
     // does not start), so that a second operation needs no reset.
     bool returns_to_bootloader = false;
-    std::chrono::milliseconds request_interval{50};
+    // Often, as a module may ask: the tool's first read for a request lasts
+    // 100 ms, and several requests fall in it even when a loaded machine
+    // holds the simulator back for a while.
+    std::chrono::milliseconds request_interval{10};
     std::vector<std::uint8_t> unique_id = {0x00, 0x0b, 0x57, 0xff, 0xfe, 0x12, 0x34, 0x56};
     std::vector<std::uint8_t> signature = {0x04, 0x97, 0x1E};
     std::vector<std::uint8_t> version = {0x01, 0x00, 0x00};
