@@ -258,58 +258,53 @@ TEST(AtmelBootloader, RequestsThatCrossTheEntryAreNoSignature) {
     EXPECT_GE(std::count(events.begin(), entry, "request"), 2) << "a request crossed the entry";
 }
 
-// A line that is not quiet after the entry, or requests in place of the
-// signature, is no bootloader: a module that keeps asking did not take the
-// entry, whether it asks faster than the line can settle or slowly enough
-// that its request comes in place of the signature; a module whose firmware
-// runs and keeps sending (one of its bytes passing for a request) was never
-// in its bootloader.
-TEST(AtmelBootloader, ALineThatIsNotQuietAfterTheEntryIsNoBootloader) {
-    const std::string asking = "The module still asks for its bootloader: it did not take the entry byte";
+// A module that keeps asking did not take the entry, whether it asks faster
+// than the line can settle or slowly enough that its request comes in place
+// of the signature. The line is scripted to the millisecond, since a pause
+// of a simulator as long as the quiet check (as a loaded machine makes) would
+// pass for a module that took the entry: the request at 10 ms is taken at
+// once, the entry's pause ends at 260 ms, and the quiet check at 410 ms.
+TEST(AtmelBootloader, AModuleThatKeepsAskingDidNotTakeTheEntry) {
+    using ms = std::chrono::milliseconds;
+    const Bytes request = {reset::BOOTLOADER_REQUEST};
     struct Case {
         const char* name;
-        std::function<void(BootloaderConfig&)> setup;
-        std::string message;
-        Bytes received;
+        ms period;
+        Bytes written;
     };
     const Case cases[] = {
-        {"keeps asking",
-         [](auto& c) {
-             c.faults.ignores_entry = true;
-             c.request_interval = std::chrono::milliseconds(20);
-         },
-         asking,
-         {0xF6}},
-        // The line settles between two requests (150 ms of quiet), and the
-        // next request comes within the signature's 100 ms: 50 ms to spare
-        // on either side on a loaded machine.
-        {"asks in place of the signature",
-         [](auto& c) {
-             c.faults.ignores_entry = true;
-             c.request_interval = std::chrono::milliseconds(200);
-         },
-         asking,
-         {0xF6, 's'}},
-        {"sends frames",
-         [](auto& c) {
-             c.asks_when_opened = false;
-             c.faults.chatter = {0xF9, 0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0x70};
-         },
-         "The module is not in its bootloader: it kept sending after the entry byte",
-         {0xF6}},
+        {"asking every 20 ms", ms(20), {0xF6}},
+        // The request at 250 ms is read as the pause ends, the next at 490 ms
+        // within the signature's 100 ms.
+        {"asking in place of the signature", ms(240), {0xF6, 's'}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        BootloaderConfig config;
-        c.setup(config);
-        auto sim = start(config);
         testing::TestPlatform t;
-        t.platform.clock = &system_clock();  // the bound is measured on it
-        const auto r = enter_bootloader(sim->pty_path(), 1, t.platform);
+        testing::ScriptedLine line(t.clock);
+        line.every(c.period, ms(10), ms(5000), request);
+        auto r = reset_into_bootloader(line, 1, t.platform);
+        if (r) r = validate_bootloader(line);
         ASSERT_FALSE(r);
-        EXPECT_EQ(r.error().message(), c.message);
-        EXPECT_EQ(sim->received(), c.received);
+        EXPECT_EQ(r.error().message(), "The module still asks for its bootloader: it did not take the entry byte");
+        EXPECT_EQ(line.written, c.written);
+        EXPECT_TRUE(line.dtr.empty()) << "the module asked";
     }
+}
+
+// A module whose firmware runs and keeps sending (one of its bytes passing
+// for a request) was never in its bootloader.
+TEST(AtmelBootloader, ALineThatKeepsSendingAfterTheEntryIsNoBootloader) {
+    BootloaderConfig config;
+    config.asks_when_opened = false;
+    config.faults.chatter = {0xF9, 0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0x70};
+    auto sim = start(config);
+    testing::TestPlatform t;
+    t.platform.clock = &system_clock();  // the bound is measured on it
+    const auto r = enter_bootloader(sim->pty_path(), 1, t.platform);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().message(), "The module is not in its bootloader: it kept sending after the entry byte");
+    EXPECT_EQ(sim->received(), Bytes{0xF6});
 }
 
 TEST(AtmelBootloader, RefusesFlashBeyondTheWordAddressBeforeOpeningThePort) {
