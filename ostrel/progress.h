@@ -1,7 +1,10 @@
 // Progress display on standard error: bars that the main thread redraws
 // whenever their position or message changes, and spinners that a ticker
 // thread redraws every 120 ms. Nothing is drawn unless the target is a
-// terminal, so scripts reading standard error see only the log.
+// terminal, so scripts reading standard error see only the log. The line
+// last drawn on a terminal is known process-wide, so that notes and log
+// records written there, from any thread, take its row and have it drawn
+// again below them instead of being glued to it or erased by its redraw.
 #pragma once
 
 #include <chrono>
