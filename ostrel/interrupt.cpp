@@ -224,8 +224,10 @@ std::expected<Receiver, Error> install_interrupt_handler(Signals signals) {
     return std::move(receiver);
 }
 
+bool take_typed_echo() { return typed_echo.exchange(false); }
+
 std::string clear_of_echo(std::string_view text, bool terminal) {
-    if (!terminal || !typed_echo.exchange(false)) return std::string(text);
+    if (!terminal || !take_typed_echo()) return std::string(text);
     if (text.starts_with('\n') || text.starts_with('\r')) return std::string(text);
     return "\n" + std::string(text);
 }

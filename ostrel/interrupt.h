@@ -113,6 +113,9 @@ std::string clear_of_echo(std::string_view text, bool terminal);
 // The same for a descriptor, asked whether it is a terminal only once a
 // typed Ctrl-C is marked.
 std::string clear_of_echo_at(int fd, std::string_view text);
+// Takes the mark: whether a Ctrl-C was typed since the last text written to
+// a terminal took it. For a writer that puts its text clear of the echo itself.
+bool take_typed_echo();
 
 enum class Poll : uint8_t { Nothing, Interrupted, Disconnected };
 

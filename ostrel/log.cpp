@@ -11,7 +11,7 @@
 #include <ctime>
 #include <utility>
 
-#include "ostrel/interrupt.h"
+#include "ostrel/progress.h"
 
 namespace ostrel::log {
 namespace {
@@ -276,7 +276,7 @@ bool FdSink::enabled(Level level, std::string_view target) const { return filter
 void FdSink::write(Level level, std::string_view target, std::string_view message) {
     if (!filter_.enabled(level, target) || !filter_.matches(message)) return;
     const std::string record = format_record(level, target, message, clock_(), colour_);
-    write_whole(fd_, interrupt::clear_of_echo_at(fd_, record));
+    progress::write_below_display(fd_, record);
 }
 
 void install_from_environment() {

@@ -87,8 +87,9 @@ std::string format_record(Level level, std::string_view target, std::string_view
 using WallClock = std::function<std::chrono::system_clock::time_point()>;
 
 // Writes each record whole, with one write, to a descriptor (standard error
-// in the program); on a terminal, clear of the echo of a Ctrl-C typed there.
-// A record that cannot be written is dropped.
+// in the program); on a terminal on rows of its own, clear of the echo of a
+// Ctrl-C typed there and of a bar or spinner drawn there (see
+// progress::write_below_display). A record that cannot be written is dropped.
 class FdSink final : public vorn2proto::log::Sink {
   public:
     FdSink(Filter filter, bool colour, WallClock clock, int fd);

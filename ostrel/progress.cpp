@@ -7,6 +7,7 @@
 #include <array>
 #include <cerrno>
 #include <condition_variable>
+#include <optional>
 
 #include "ostrel/interrupt.h"
 
@@ -131,20 +132,81 @@ void write_to(const Target& t, std::string_view text) {
 // as soon as it is written.
 constexpr unsigned KEPT_FREE = 3;
 
-// The redraw erases only the row under the cursor, so a line must never
-// wrap onto the next one, nor an echo typed beside it: it is drawn within
-// the terminal's width less the columns kept free.
-void draw_line(const Target& t, std::string_view tmpl, const State& state) {
-    if (!t.terminal || t.fd < 0) return;
+constexpr std::string_view ERASE_ROW = "\r\x1b[2K";
+
+// The line for the template and state as the terminal is wide now. The
+// redraw erases only the row under the cursor, so a line must never wrap
+// onto the next one, nor an echo typed beside it: it is drawn within the
+// terminal's width less the columns kept free.
+std::string line_for(const Target& t, std::string_view tmpl, const State& state) {
     const unsigned columns = t.columns();
     const unsigned room = columns > KEPT_FREE ? columns - KEPT_FREE : 0;
     // A rendering leaves the last column of its width free, so a wide bar
     // given one column more than the room ends within it, its count whole.
-    write_to(t, "\r\x1b[2K" + fit(render(tmpl, state, room + 1, true), room));
+    return std::string(ERASE_ROW) + fit(render(tmpl, state, room + 1, true), room);
 }
 
-void erase_line(const Target& t) {
-    if (t.terminal && t.fd >= 0) write_to(t, "\r\x1b[2K");
+// The bar or spinner whose line stands drawn on a terminal, the cursor at
+// its end: the last one drawn and not yet finished. Every write to its
+// terminal goes through the screen's lock, so that the spinner's ticker and
+// a record written from another thread never share a row.
+struct Drawn {
+    const void* owner = nullptr;
+    Target target;
+    std::string tmpl;
+    State state;
+};
+
+struct Screen {
+    std::mutex mutex;
+    std::optional<Drawn> drawn;
+};
+
+// Never destroyed: a record may come from another thread while the process exits.
+Screen& screen() {
+    static Screen* const instance = new Screen;
+    return *instance;
+}
+
+// Draws the owner's line and keeps it as the one drawn on its terminal.
+void draw_line(const void* owner, const Target& t, std::string_view tmpl, const State& state) {
+    if (!t.terminal || t.fd < 0) return;
+    Screen& s = screen();
+    const std::lock_guard lock(s.mutex);
+    s.drawn = Drawn{.owner = owner, .target = t, .tmpl = std::string(tmpl), .state = state};
+    write_to(t, line_for(t, tmpl, state));
+}
+
+// The owner's line is no longer drawn: `text` ends it (a line end, or an
+// erase of its row) and the cursor is left where a row starts.
+void end_line(const void* owner, const Target& t, std::string_view text) {
+    if (!t.terminal || t.fd < 0) return;
+    Screen& s = screen();
+    const std::lock_guard lock(s.mutex);
+    if (s.drawn && s.drawn->owner == owner) s.drawn.reset();
+    write_to(t, text);
+}
+
+// Writes text that starts rows of its own (a note, a log record) to the
+// descriptor, through the screen's lock. Where a line stands drawn there it
+// is erased, or ended when a Ctrl-C was typed beside it (its echo stays on
+// that row); the text then starts at the row's first column, and the line is
+// drawn again below it. Else it is written as it is, clear of the echo of a
+// typed Ctrl-C; `terminal` tells whether the descriptor is a terminal, asked
+// of the system when it is not known.
+void write_rows(int fd, std::optional<bool> terminal, std::string_view text) {
+    Screen& s = screen();
+    const std::lock_guard lock(s.mutex);
+    if (!s.drawn || s.drawn->target.fd != fd) {
+        write_all(fd, terminal ? interrupt::clear_of_echo(text, *terminal) : interrupt::clear_of_echo_at(fd, text));
+        return;
+    }
+    const Drawn& d = *s.drawn;
+    std::string out(interrupt::take_typed_echo() ? "\n" : ERASE_ROW);
+    out += text;
+    if (!text.ends_with('\n')) out += '\n';
+    out += line_for(d.target, d.tmpl, d.state);
+    write_all(fd, out);
 }
 
 // The length of the escape sequence at the start of `s` (CSI or a lone
@@ -239,7 +301,7 @@ ProgressBar::ProgressBar(uint64_t length, std::string_view tmpl, Target target)
 }
 
 ProgressBar::~ProgressBar() {
-    if (!done_ && target_.terminal) write_to(target_, "\n");
+    if (!done_) end_line(this, target_, "\n");
 }
 
 void ProgressBar::set_message(std::string message) {
@@ -262,29 +324,26 @@ void ProgressBar::finish() {
     state_.pos = state_.len;
     state_.finished = true;
     draw();
-    if (target_.terminal) write_to(target_, "\n");
+    end_line(this, target_, "\n");
     done_ = true;
 }
 
 void print_note(std::string_view text, Target target) {
     if (target.fd < 0)
-        write_all(STDERR_FILENO, interrupt::clear_of_echo_at(STDERR_FILENO, text));
+        write_rows(STDERR_FILENO, std::nullopt, text);
     else
-        write_to(target, text);
+        write_rows(target.fd, target.terminal, text);
 }
 
-void ProgressBar::print_below(std::string_view text) {
-    // The cursor stands at the end of the bar as last drawn.
-    const bool drawn = target_.terminal && target_.fd >= 0 && !done_;
-    print_note(drawn ? "\n" + std::string(text) : std::string(text), target_);
-    draw();
-}
+void write_below_display(int fd, std::string_view text) { write_rows(fd, std::nullopt, text); }
+
+void ProgressBar::print_below(std::string_view text) { print_note(text, target_); }
 
 void ProgressBar::draw() {
     if (!target_.terminal || done_) return;
     state_.elapsed = std::chrono::steady_clock::now() - started_;
     ++state_.tick;
-    draw_line(target_, tmpl_, state_);
+    draw_line(this, target_, tmpl_, state_);
 }
 
 Spinner::Spinner(std::string message, Target target)
@@ -311,7 +370,7 @@ Spinner::Spinner(std::string message, Target target)
 
 Spinner::~Spinner() {
     stop_ticker();
-    if (target_.terminal && !state_.finished) write_to(target_, "\n");
+    if (!state_.finished) end_line(this, target_, "\n");
 }
 
 void Spinner::set_message(std::string message) {
@@ -326,8 +385,8 @@ void Spinner::finish() {
     if (state_.finished) return;
     state_.finished = true;
     if (!target_.terminal) return;
-    draw_line(target_, DEFAULT_SPINNER, state_);
-    write_to(target_, "\n");
+    draw_line(this, target_, DEFAULT_SPINNER, state_);
+    end_line(this, target_, "\n");
 }
 
 void Spinner::finish_and_clear() {
@@ -335,7 +394,7 @@ void Spinner::finish_and_clear() {
     std::lock_guard lock(mutex_);
     if (state_.finished) return;
     state_.finished = true;
-    erase_line(target_);
+    end_line(this, target_, ERASE_ROW);
 }
 
 void Spinner::stop_ticker() {
@@ -352,7 +411,7 @@ void Spinner::stop_ticker() {
 void Spinner::draw_locked() {
     if (!target_.terminal || state_.finished) return;
     state_.elapsed = std::chrono::steady_clock::now() - started_;
-    draw_line(target_, DEFAULT_SPINNER, state_);
+    draw_line(this, target_, DEFAULT_SPINNER, state_);
 }
 
 }  // namespace ostrel::progress

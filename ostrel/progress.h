@@ -1,7 +1,10 @@
 // Progress display on standard error: bars that the main thread redraws
 // whenever their position or message changes, and spinners that a ticker
 // thread redraws every 120 ms. Nothing is drawn unless the target is a
-// terminal, so scripts reading standard error see only the log.
+// terminal, so scripts reading standard error see only the log. The line
+// last drawn on a terminal is known process-wide, so that notes and log
+// records written there, from any thread, take its row and have it drawn
+// again below them instead of being glued to it or erased by its redraw.
 #pragma once
 
 #include <chrono>
@@ -59,9 +62,20 @@ std::string fit(std::string_view line, size_t columns);
 
 // Writes a note for the user (with its line end) to the target, standard
 // error when it draws nowhere. On a terminal the note starts a row of its
-// own below the echo of a Ctrl-C typed there, which stands wherever the
-// cursor stood. A note that cannot be written is dropped.
+// own: below the echo of a Ctrl-C typed there, which stands wherever the
+// cursor stood, and in place of a bar or spinner drawn there, which is drawn
+// again beneath it (see write_below_display). A note that cannot be written
+// is dropped.
 void print_note(std::string_view text, Target target = Target::standard_error());
+
+// Writes text that stands on rows of its own (a log record, with its line
+// end) to the descriptor. While a bar or spinner is drawn there, the text
+// takes the drawn line's row (or, when a Ctrl-C was typed beside the line,
+// starts below its echo) and the line is drawn again below the text, so that
+// the text is never glued to the line nor erased by its next redraw. Else
+// it is written as it stands, clear of the echo of a typed Ctrl-C. Text that
+// cannot be written is dropped.
+void write_below_display(int fd, std::string_view text);
 
 class ProgressBar {
 public:
@@ -77,10 +91,8 @@ public:
     // Draws the bar complete and leaves it on the terminal.
     void finish();
     // Writes a note for the user (with its line end) where the bar draws,
-    // standard error when it draws nowhere: on a drawn bar's terminal on a
-    // line of its own below the bar as last drawn, which is then drawn again
-    // beneath it; else as print_note does. A note that cannot be written is
-    // dropped.
+    // standard error when it draws nowhere, as print_note does: on a drawn
+    // bar's terminal in the bar's row, the bar drawn again beneath it.
     void print_below(std::string_view text);
 
     uint64_t position() const { return state_.pos; }

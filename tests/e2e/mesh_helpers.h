@@ -124,6 +124,12 @@ inline std::vector<std::string> calls_to(SimHarness& h, const Address& node, std
     return calls;
 }
 
+// Whether the call has reached 0a1b2c by now.
+inline bool called(SimHarness& h, const std::string& call) {
+    const auto calls = calls_to(h, NODE_A);
+    return std::ranges::find(calls, call) != calls.end();
+}
+
 // Every call of a move, after the probe that `node move` makes first.
 inline const std::vector<std::string> MOVE_CALLS = {"save 4",  "read 4",  "save 3",     "read 3",
                                                     "save 51", "read 51", "save 50",    "read 50",

@@ -307,12 +307,6 @@ TEST(MoveInterrupt, AClosedTerminalNeverStrandsANode) {
     }
 }
 
-// Whether the call has reached 0a1b2c by now.
-bool called(e2e::SimHarness& h, const std::string& call) {
-    const auto calls = calls_to(h, NODE_A);
-    return std::ranges::find(calls, call) != calls.end();
-}
-
 // Whether the node was moved to the destination and rebooted there.
 void expect_moved(e2e::SimHarness& h, const Address& node) {
     const auto moved = after_reboot(h, node);
@@ -518,9 +512,9 @@ TEST(MoveInterrupt, FindsBarFitsANarrowTerminal) {
     }
 }
 
-// On a terminal the notice starts on a line of its own below the progress
-// bar. A first Ctrl-C in find outside a move says at once that the search
-// stops and the bridge is rebooted, on a terminal or not.
+// On a terminal the notice takes the progress bar's row, and the bar is
+// drawn again below it. A first Ctrl-C in find outside a move says at once
+// that the search stops and the bridge is rebooted, on a terminal or not.
 TEST(MoveInterrupt, TheNoticeStandsOnALineOfItsOwnBelowTheBar) {
     const std::string stopping =
         "Ctrl-C: stopping the search and rebooting the bridge; press Ctrl-C again to end at once\n";
@@ -554,7 +548,8 @@ TEST(MoveInterrupt, TheNoticeStandsOnALineOfItsOwnBelowTheBar) {
         ::kill(child->pid(), SIGINT);
         const auto r = child->finish();
         EXPECT_EQ(r.status, 1);
-        EXPECT_NE(r.err.find("Pinging on channel 4...\n" + c.notice), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("Pinging on channel 4..." + std::string(e2e::REDRAW) + c.notice), std::string::npos)
+            << r.err;
     }
     // Off a terminal only the line is new.
     e2e::SimHarness h(quick());

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "ostrel/progress.h"
+
 namespace {
 
 using ostrel::log::Level;
@@ -229,6 +231,23 @@ TEST_F(SinkTest, WritesPassingRecordsAndNeverFormatsFilteredOnes) {
     EXPECT_EQ(written(),
               "[2025-03-01T09:15:02.123456000Z DEBUG ostrel::rpc] Sending Unicast RPC: 1\n"
               "[2025-03-01T09:15:02.123456000Z ERROR vorn2proto::serial] RPC lost\n");
+}
+
+// A record takes the row of a bar drawn where it is written, the bar drawn
+// again below it; once the bar is finished, the record is written as it stands.
+TEST_F(SinkTest, ARecordTakesTheRowOfABarDrawnThere) {
+    install("info");
+    {
+        ostrel::progress::ProgressBar bar(3, ostrel::progress::DEFAULT_BAR,
+                                          ostrel::progress::Target{.fd = fds_[1], .terminal = true, .width = 20});
+        LOG_INFO("ostrel::find", "Found");
+        bar.finish();
+        LOG_INFO("ostrel::find", "Rebooted");
+    }
+    const std::string drawn = "\r\x1b[2K>------------ 0/3";
+    EXPECT_EQ(written(), drawn + "\r\x1b[2K[2025-03-01T09:15:02.123456000Z INFO  ostrel::find] Found\n" + drawn +
+                             "\r\x1b[2K############# 3/3\n"
+                             "[2025-03-01T09:15:02.123456000Z INFO  ostrel::find] Rebooted\n");
 }
 
 }  // namespace

@@ -8,9 +8,13 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <fmt/format.h>
+
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "e2e/screen.h"
@@ -83,10 +87,11 @@ TEST(ProgressDisplay, DrawsOnlyOnATerminal) {
     ::close(fds[1]);
 }
 
-// A note starts on a line of its own below a drawn bar, which is drawn again
-// beneath it; off a terminal, once the bar is finished or without a bar, the
-// cursor stands at a row's start and it is the note alone (below the echo of
-// a Ctrl-C typed on the terminal, as the runs of the binary show).
+// A note takes the row of a drawn bar, which is drawn again beneath it, so
+// that one copy of the bar remains; off a terminal, once the bar is finished
+// or without a bar, the cursor stands at a row's start and it is the note
+// alone (below the echo of a Ctrl-C typed on the terminal, as the runs of
+// the binary show).
 TEST(ProgressDisplay, ANoteGoesOnALineOfItsOwnBelowTheBar) {
     int fds[2];
     ASSERT_EQ(::pipe2(fds, O_NONBLOCK), 0);
@@ -97,7 +102,7 @@ TEST(ProgressDisplay, ANoteGoesOnALineOfItsOwnBelowTheBar) {
         drain(fds[0]);
         bar.print_below("Ctrl-C: a note\n");
         EXPECT_EQ(drain(fds[0]),
-                  terminal ? "\nCtrl-C: a note\n\r\x1b[2K>------------ 0/3" : "Ctrl-C: a note\n");
+                  terminal ? "\r\x1b[2KCtrl-C: a note\n\r\x1b[2K>------------ 0/3" : "Ctrl-C: a note\n");
         bar.finish();
         drain(fds[0]);
         bar.print_below("after\n");
@@ -207,6 +212,49 @@ TEST(ProgressDisplay, EveryLineFitsTheTerminalAsItIsAtThatRedraw) {
     bar.inc();
     EXPECT_EQ(e2e::on_screen(pty.drawn().back()), 22u);
     bar.finish();
+}
+
+// The spinner's ticker redraws its line from a thread of its own while
+// records are written from another: each record takes the spinner's row
+// whole, the spinner is drawn again below it, and no redraw lands inside a
+// record or erases one, however the two threads meet.
+TEST(ProgressDisplay, RecordsBesideATickingSpinnerStandWholeOnRowsOfTheirOwn) {
+    constexpr unsigned short columns = 40;
+    const Pty pty(columns);
+    ASSERT_GE(pty.master, 0);
+    std::string shown;
+    std::atomic<bool> done{false};
+    // The terminal is read while it is written, so that no write waits on a full one.
+    std::thread reader([&] {
+        for (;;) {
+            const bool last = done.load();
+            for (pollfd p{pty.master, POLLIN, 0}; ::poll(&p, 1, last ? 100 : 10) > 0;) shown += drain(pty.master);
+            if (last) return;
+        }
+    });
+    std::string records;
+    {
+        Spinner spinner("Waiting...", Target{.fd = pty.slave, .terminal = true, .width = 80});
+        // Long enough to wrap, and spread over several ticks of 120 ms.
+        for (int i = 0; i < 40; ++i) {
+            const std::string record =
+                fmt::format("[2026-12-18T00:38:32.122180236Z DEBUG ostrel::recover] Heard request {}\n", i);
+            write_below_display(pty.slave, record);
+            records += record;
+            std::this_thread::sleep_for(std::chrono::milliseconds(15));
+        }
+        spinner.finish();
+    }
+    done = true;
+    reader.join();
+    auto expected = e2e::screen_rows(records, columns);
+    expected.push_back("  Waiting...");
+    EXPECT_EQ(e2e::screen_rows(shown, columns), expected) << shown;
+    // Nothing drawn there any more: the text goes as it stands.
+    write_below_display(pty.slave, "after\n");
+    std::string after;
+    for (pollfd p{pty.master, POLLIN, 0}; ::poll(&p, 1, 100) > 0;) after += drain(pty.master);
+    EXPECT_EQ(after, "after\n");
 }
 
 }  // namespace
