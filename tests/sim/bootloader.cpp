@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/resource.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -235,6 +236,12 @@ void Bootloader::answer(const std::string& command, std::vector<std::uint8_t> re
 }
 
 void Bootloader::run() {
+    // A module keeps its own time whatever the computer does: on a loaded
+    // machine the simulated one must not fall behind the tool, whose first
+    // read for a request lasts 100 ms and whose quiet checks take a pause of
+    // the module for one that stopped asking. Raising the thread's priority
+    // needs CAP_SYS_NICE; without it the thread runs as it is.
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), -20);
     bool open = false;
     while (!stopping_) {
         pollfd p{master_fd_, POLLIN, 0};
@@ -280,9 +287,10 @@ void Bootloader::run() {
         deliver_due();
         if (master_fd_ < 0) break;
         // A module that hears the start of what may be its entry waits for
-        // the rest before it asks again; one that ignores the entry does not.
+        // the rest before it asks again; one that ignores the entry does not,
+        // nor does one that heard bytes which cannot begin the entry.
         if ((open || config_.asks_before_open) && state_ == State::Asking &&
-            (pending_.empty() || config_.faults.ignores_entry) && Clock::now() >= request_due_) {
+            (!may_begin_entry() || config_.faults.ignores_entry) && Clock::now() >= request_due_) {
             request_due_ = Clock::now() + config_.request_interval;
             if (!config_.faults.no_request) {
                 send({config_.faults.wrong_request.value_or(REQUEST)});
@@ -299,6 +307,12 @@ void Bootloader::run() {
             chatter();
         }
     }
+}
+
+bool Bootloader::may_begin_entry() const {
+    if (pending_.empty() || config_.kind != BootloaderKind::MG) return false;
+    return vorn2proto::arm_bootloader::entry_access_string().starts_with(
+        std::string_view(reinterpret_cast<const char*>(pending_.data()), pending_.size()));
 }
 
 void Bootloader::left_bootloader() {

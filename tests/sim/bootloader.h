@@ -138,6 +138,8 @@ class Bootloader {
     void mg_command(const std::string& line);
     void mg_block();
     void left_bootloader();
+    // MG, asking: what it heard so far may be the start of its entry.
+    bool may_begin_entry() const;
     void answer(const std::string& command, std::vector<std::uint8_t> reply);
     void send(const std::vector<std::uint8_t>& bytes, std::chrono::milliseconds delay = {});
     void chatter();
