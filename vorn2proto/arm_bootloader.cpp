@@ -29,6 +29,9 @@ static_assert(is_entry_shape(ENTRY), "OSTREL_MG_ENTRY_STRING: 24 upper-case ASCI
 
 using Port = reset::ModulePort;
 
+// The line is read after the entry for its pause at least.
+static_assert(reset::CROSSING + reset::AFTER_CROSSING >= reset::ENTRY_PAUSE);
+
 Error serial_error(serial::PortError e) { return Error(Error::Serial{std::move(e)}); }
 Error io_error(serial::IoError e) { return Error(Error::Io{std::move(e)}); }
 

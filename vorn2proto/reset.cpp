@@ -742,11 +742,11 @@ SettleError busy_at_bound(std::span<const uint8_t> tail) {
     return KeepsSending{};
 }
 
-// The last ASKING_TAIL bytes read, in order.
+// The last ASKING_TAIL bytes read; `busy_at_bound` asks which bytes they
+// are, not in which order they came.
 class Tail {
   public:
     void add(uint8_t b) { bytes_[seen_++ % ASKING_TAIL] = b; }
-    // Order does not matter to `busy_at_bound`, only which bytes they are.
     std::span<const uint8_t> bytes() const { return std::span(bytes_).first(std::min(seen_, ASKING_TAIL)); }
 
   private:

@@ -367,8 +367,9 @@ std::vector<std::string> entry_forms() {
 }
 
 // A line reached over a network delays every byte both ways and gives back
-// what is sent: the echo of the entry arrives long after the entry's pause,
-// once the line has gone quiet, where the first command's reply is awaited.
+// what is sent: the echo of the entry arrives long after the quiet check
+// that follows the entry (a second or more after it, against some 550 ms),
+// where the first command's reply is awaited.
 // Every exchange that reads a reply refuses it, and neither a record nor the
 // error shows the entry.
 TEST(ArmBootloader, ASlowEchoOfTheEntryIsRefusedAndShownNowhere) {
@@ -391,7 +392,7 @@ TEST(ArmBootloader, ASlowEchoOfTheEntryIsRefusedAndShownNowhere) {
              return expect(port, transfer_size_command(300), bytes_of(OK), COMMAND_TIMEOUT);
          }},
     };
-    for (const auto latency : {std::chrono::milliseconds(350), std::chrono::milliseconds(700)}) {
+    for (const auto latency : {std::chrono::milliseconds(500), std::chrono::milliseconds(700)}) {
         for (const auto& op : operations) {
             SCOPED_TRACE(fmt::format("{} ms, {}", latency.count(), op.name));
             BootloaderConfig config;
@@ -671,12 +672,12 @@ TEST(ArmBootloader, ALineThatKeepsSendingAfterTheEntryIsNoBootloader) {
     const Case cases[] = {
         {"sends frames",
          [&](BootloaderConfig& c) {
-             c.faults.firmware_after_requests = 3;
+             c.faults.firmware_after_requests = 10;
              c.faults.chatter = frame;
          }},
         {"sends random bytes",
          [&](BootloaderConfig& c) {
-             c.faults.firmware_after_requests = 3;
+             c.faults.firmware_after_requests = 10;
              c.faults.chatter = frame;
              c.faults.chatter_random = true;
              c.faults.chatter_interval = std::chrono::milliseconds(5);
@@ -707,8 +708,9 @@ TEST(ArmBootloader, ALineThatKeepsSendingAfterTheEntryIsNoBootloader) {
         for (int i = 0; i < 2000 && sim->received().size() < entry.size(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         EXPECT_EQ(sim->received(), entry) << "nothing after the entry";
-        // Frames come every 30 ms at the most; the bound would take hundreds of reads.
-        EXPECT_LE(reads_after_entry, 4u) << "ended at the first frame's bytes";
+        // The requests that crossed the entry, then the first frame; frames
+        // every 30 ms until the bound would take some eighty reads.
+        EXPECT_LE(reads_after_entry, 20u) << "ended at the first frame's bytes";
     }
 }
 
@@ -739,11 +741,12 @@ TEST(ArmBootloader, ARunningFirmwareIsNoBootloader) {
         EXPECT_TRUE(sim->received().empty()) << "no entry";
     }
     {
-        // It asks three times: a single request may come before the port's
-        // input is discarded at the open.
+        // It asks ten times, for 100 ms: the first requests may come before
+        // the port's input is discarded at the open, when the machine holds
+        // the tool back.
         SCOPED_TRACE("asked, then a frame of an id's length every 150 ms");
         BootloaderConfig config;
-        config.faults.firmware_after_requests = 3;
+        config.faults.firmware_after_requests = 10;
         config.faults.chatter = {0x7E, 0x1B, 0x2C, 0xF9, 0xAA, 0x22, 0x33, 0x44, 0x55, 0xCC};
         config.faults.chatter_interval = std::chrono::milliseconds(150);
         auto sim = start(config);
@@ -778,7 +781,7 @@ TEST(ArmBootloader, ARunningFirmwareIsNoBootloader) {
     for (const auto& op : operations) {
         SCOPED_TRACE("asked, then silent until the command, then frames");
         BootloaderConfig config;
-        config.faults.firmware_after_requests = 3;
+        config.faults.firmware_after_requests = 10;
         config.faults.chatter = frame;
         config.faults.chatter_interval = std::chrono::milliseconds(1000);
         auto sim = start(config);
