@@ -741,7 +741,7 @@ TEST(RecoverE2e, ALineThatNeverGoesQuietIsNoBootloader) {
     atmel_frames.faults.chatter = {0xF9, 0x00, 0x0A, 0x1B, 0x2C, 0x10, 0xAA, 0x22, 0x33,
                                    0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0x01, 0x02};
     BootloaderConfig frames;
-    frames.faults.firmware_after_requests = 10;
+    frames.faults.firmware_when_answered = true;
     frames.faults.chatter = atmel_frames.faults.chatter;
     BootloaderConfig noise = frames;
     noise.faults.chatter_random = true;
@@ -817,19 +817,17 @@ TEST(RecoverE2e, ARunningFirmwareIsNeverTakenForTheBootloader) {
     BootloaderConfig leading = running;
     std::rotate(leading.faults.chatter.begin(), leading.faults.chatter.begin() + 9,
                 leading.faults.chatter.end());
-    // Asked (ten times, for 100 ms: the first requests may come before the
-    // port's input is discarded at the open, when the machine holds the tool
-    // back), then a frame of an id's length every 150 ms: frames come in the
-    // entry's pause.
+    // Asked until the entry came, then a frame of an id's length every
+    // 150 ms: frames come in the entry's pause.
     BootloaderConfig chatty;
-    chatty.faults.firmware_after_requests = 10;
+    chatty.faults.firmware_when_answered = true;
     chatty.faults.chatter = {0x7E, 0x1B, 0x2C, 0xF9, 0xAA, 0x22, 0x33, 0x44, 0x55, 0xCC};
     chatty.faults.chatter_interval = 150ms;
-    // Asked ten times, then silent for a second: the first frame comes
-    // when the command has been sent.
+    // Asked until the entry came, then silent for a second: the first frame
+    // comes when the command has been sent.
     BootloaderConfig silent = running;
     silent.asks_when_opened = true;
-    silent.faults.firmware_after_requests = 10;
+    silent.faults.firmware_when_answered = true;
     silent.faults.chatter_interval = 1000ms;
     const std::string id_context = "Unable to read device ID via bootloader";
     const std::string id_inner = "Unable to read unique ID via MG bootloader";

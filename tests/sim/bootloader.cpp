@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <fmt/format.h>
 #include <poll.h>
+#include <pthread.h>
 #include <pty.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <termios.h>
 #include <unistd.h>
@@ -239,9 +241,13 @@ void Bootloader::run() {
     // A module keeps its own time whatever the computer does: on a loaded
     // machine the simulated one must not fall behind the tool, whose first
     // read for a request lasts 100 ms and whose quiet checks take a pause of
-    // the module for one that stopped asking. Raising the thread's priority
-    // needs CAP_SYS_NICE; without it the thread runs as it is.
-    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), -20);
+    // the module for one that stopped asking. The thread sleeps in poll()
+    // between its steps, so a real-time priority takes little from others;
+    // without CAP_SYS_NICE it gets the highest niceness it may have (which
+    // counts only within its session's group), else it runs as it is.
+    const sched_param realtime{.sched_priority = 1};
+    if (::pthread_setschedparam(::pthread_self(), SCHED_FIFO, &realtime) != 0)
+        ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), -20);
     bool open = false;
     while (!stopping_) {
         pollfd p{master_fd_, POLLIN, 0};
@@ -257,7 +263,6 @@ void Bootloader::run() {
             if (state_ != State::Bootloader)
                 state_ =
                     config_.asks_when_opened || config_.asks_before_open ? State::Asking : State::Running;
-            requests_sent_ = 0;
             request_due_ = Clock::now() + SETTLE;
             chatter_due_ = request_due_;
             event("port opened");
@@ -274,7 +279,6 @@ void Bootloader::run() {
             event("reset");
             pending_.clear();
             state_ = State::Asking;
-            requests_sent_ = 0;
             request_due_ = Clock::now() + 5ms;
         }
         if (n > 0) {
@@ -295,10 +299,6 @@ void Bootloader::run() {
             if (!config_.faults.no_request) {
                 send({config_.faults.wrong_request.value_or(REQUEST)});
                 event("request");
-            }
-            if (++requests_sent_ == config_.faults.firmware_after_requests) {
-                state_ = State::Running;
-                chatter_due_ = Clock::now() + config_.faults.chatter_interval;
             }
         }
         if (open && state_ == State::Running && !config_.faults.chatter.empty() &&
@@ -325,7 +325,11 @@ void Bootloader::handle(std::uint8_t byte) {
         case State::Running:
             return;
         case State::Asking:
-            if (config_.faults.firmware_after_requests > 0) return;
+            if (config_.faults.firmware_when_answered) {
+                state_ = State::Running;
+                chatter_due_ = Clock::now() + config_.faults.chatter_interval;
+                return;
+            }
             if (config_.kind == BootloaderKind::Atmel) {
                 if (config_.faults.ignores_entry) {
                     if (byte == ATMEL_ENTRY) event("entry ignored");

@@ -672,12 +672,12 @@ TEST(ArmBootloader, ALineThatKeepsSendingAfterTheEntryIsNoBootloader) {
     const Case cases[] = {
         {"sends frames",
          [&](BootloaderConfig& c) {
-             c.faults.firmware_after_requests = 10;
+             c.faults.firmware_when_answered = true;
              c.faults.chatter = frame;
          }},
         {"sends random bytes",
          [&](BootloaderConfig& c) {
-             c.faults.firmware_after_requests = 10;
+             c.faults.firmware_when_answered = true;
              c.faults.chatter = frame;
              c.faults.chatter_random = true;
              c.faults.chatter_interval = std::chrono::milliseconds(5);
@@ -741,12 +741,10 @@ TEST(ArmBootloader, ARunningFirmwareIsNoBootloader) {
         EXPECT_TRUE(sim->received().empty()) << "no entry";
     }
     {
-        // It asks ten times, for 100 ms: the first requests may come before
-        // the port's input is discarded at the open, when the machine holds
-        // the tool back.
+        // It asks until the entry comes, however late the tool reads.
         SCOPED_TRACE("asked, then a frame of an id's length every 150 ms");
         BootloaderConfig config;
-        config.faults.firmware_after_requests = 10;
+        config.faults.firmware_when_answered = true;
         config.faults.chatter = {0x7E, 0x1B, 0x2C, 0xF9, 0xAA, 0x22, 0x33, 0x44, 0x55, 0xCC};
         config.faults.chatter_interval = std::chrono::milliseconds(150);
         auto sim = start(config);
@@ -781,7 +779,7 @@ TEST(ArmBootloader, ARunningFirmwareIsNoBootloader) {
     for (const auto& op : operations) {
         SCOPED_TRACE("asked, then silent until the command, then frames");
         BootloaderConfig config;
-        config.faults.firmware_after_requests = 10;
+        config.faults.firmware_when_answered = true;
         config.faults.chatter = frame;
         config.faults.chatter_interval = std::chrono::milliseconds(1000);
         auto sim = start(config);
