@@ -746,6 +746,12 @@ TEST(RecoverE2e, ALineThatNeverGoesQuietIsNoBootloader) {
     BootloaderConfig noise = frames;
     noise.faults.chatter_random = true;
     noise.faults.chatter_interval = 20ms;
+    // Without the entry nothing answers the module: these run their
+    // firmware from the start.
+    BootloaderConfig frames_running = frames;
+    frames_running.asks_when_opened = false;
+    BootloaderConfig noise_running = noise;
+    noise_running.asks_when_opened = false;
     BootloaderConfig atmel_asking = atmel();
     atmel_asking.faults.ignores_entry = true;
     const std::string mg_sending =
@@ -756,12 +762,12 @@ TEST(RecoverE2e, ALineThatNeverGoesQuietIsNoBootloader) {
         "The module is not in its bootloader (it keeps sending): run without --skip-enter";
     const Refusal cases[] = {
         {"frames, id --skip-enter",
-         frames,
+         frames_running,
          {"id", "mg", "--skip-enter"},
          error_report(id_context, {id_inner, skipped}),
          0},
         {"noise, id --skip-enter",
-         noise,
+         noise_running,
          {"id", "mg", "--skip-enter"},
          error_report(id_context, {id_inner, skipped}),
          0},
