@@ -148,6 +148,8 @@ void mg(std::span<const uint8_t> input, const reset::Platform& platform, vorn2pr
     (void)arm::comm_whole(port, arm::bytes_of(arm::CMD_GET_UNIQUE_ID), arm::UNIQUE_ID_REPLY);
     const uint8_t ack[] = {arm::ACK};
     (void)arm::expect(port, arm::xmodem_block(1, input.first(std::min<size_t>(input.size(), 128))), ack);
+    (void)arm::expect(port, arm::bytes_of(arm::CMD_UPLOAD_GBL), arm::bytes_of("C"), std::nullopt,
+                      arm::After::Quiet, arm::Answered::Before);
 }
 
 void atmel(std::span<const uint8_t> input, const reset::Platform& platform, vorn2proto::ManualClock& clock) {

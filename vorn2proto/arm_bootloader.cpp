@@ -29,13 +29,16 @@ static_assert(is_entry_shape(ENTRY), "OSTREL_MG_ENTRY_STRING: 24 upper-case ASCI
 
 using Port = reset::ModulePort;
 
+// The line is read after the entry for its pause at least.
+static_assert(reset::CROSSING + reset::AFTER_CROSSING >= reset::ENTRY_PAUSE);
+
 Error serial_error(serial::PortError e) { return Error(Error::Serial{std::move(e)}); }
 Error io_error(serial::IoError e) { return Error(Error::Io{std::move(e)}); }
 
 std::expected<void, Error> expect_text(Port& port, std::string_view command, std::string_view reply,
                                        std::optional<std::chrono::milliseconds> timeout,
-                                       After after = After::Quiet) {
-    return expect(port, bytes_of(command), bytes_of(reply), timeout, after);
+                                       After after = After::Quiet, Answered answered = Answered::NotYet) {
+    return expect(port, bytes_of(command), bytes_of(reply), timeout, after, answered);
 }
 
 // The longest run of `sent`'s bytes that starts at bytes[0].
@@ -49,10 +52,22 @@ size_t run_at(std::span<const uint8_t> bytes, std::span<const uint8_t> sent) {
     return longest;
 }
 
-// Whether the bytes hold a run of ECHO_RUN bytes of `sent` anywhere.
-bool holds_run_of(std::span<const uint8_t> bytes, std::span<const uint8_t> sent) {
-    for (size_t i = 0; i < bytes.size(); ++i)
-        if (run_at(bytes.subspan(i), sent) >= ECHO_RUN) return true;
+// How many request bytes lead the bytes.
+size_t leading_requests(std::span<const uint8_t> bytes) {
+    return static_cast<size_t>(
+        std::ranges::find_if(bytes, [](uint8_t b) { return b != reset::BOOTLOADER_REQUEST; }) -
+        bytes.begin());
+}
+
+// Whether a run of ECHO_RUN bytes of `sent` begins among the reply's own
+// bytes, after the request bytes that lead it (or right behind them, when
+// they are all of it), in what was seen: the reply and what followed it at
+// once. A run that begins later tells nothing of the reply, which is then a
+// wrong answer whatever follows it.
+bool echo_begins_in_reply(std::span<const uint8_t> seen, size_t reply_size, std::span<const uint8_t> sent) {
+    const size_t own = leading_requests(seen.first(reply_size));
+    for (size_t i = own; i < std::max(reply_size, own + 1) && i < seen.size(); ++i)
+        if (run_at(seen.subspan(i), sent) >= ECHO_RUN) return true;
     return false;
 }
 
@@ -65,9 +80,7 @@ struct Run {
 // `least` bytes of it, or the start of it behind nothing but request bytes
 // (requests that the module sent while the echo was on its way got ahead).
 std::vector<Run> echo_runs(std::span<const uint8_t> reply, std::span<const uint8_t> sent, size_t least) {
-    const auto requests = static_cast<size_t>(
-        std::ranges::find_if(reply, [](uint8_t b) { return b != reset::BOOTLOADER_REQUEST; }) -
-        reply.begin());
+    const size_t requests = leading_requests(reply);
     const auto rest = reply.subspan(requests);
     if (requests > 0 && !rest.empty() && rest.size() <= sent.size() &&
         std::ranges::equal(rest, sent.first(rest.size())))
@@ -95,20 +108,22 @@ std::expected<void, Error> upload(Port& port, std::span<const uint8_t> image, re
     LOG_INFO(TARGET, "Warning the bootloader that the .gbl file is {} bytes long", image.size());
     TRY(expect(port, transfer_size_command(static_cast<uint32_t>(image.size())), bytes_of(OK),
                COMMAND_TIMEOUT));
+    // The module has answered: it took the entry, and request bytes from now
+    // on are a wrong answer like any other.
     LOG_INFO(TARGET, "Starting load");
-    TRY(expect_text(port, CMD_UPLOAD_GBL, "C", UPLOAD_START_TIMEOUT));
+    TRY(expect_text(port, CMD_UPLOAD_GBL, "C", UPLOAD_START_TIMEOUT, After::Quiet, Answered::Before));
     const uint8_t ack[] = {ACK};
     uint8_t number = 1;
     for (size_t offset = 0; offset < image.size(); offset += BLOCK_DATA, ++number) {
         const auto piece = image.subspan(offset, std::min(BLOCK_DATA, image.size() - offset));
-        TRY(expect(port, xmodem_block(number, piece), ack, std::nullopt, After::Anything));
+        TRY(expect(port, xmodem_block(number, piece), ack, std::nullopt, After::Anything, Answered::Before));
         bar.set_position(offset);
     }
     LOG_INFO(TARGET, "Upload complete");
     bar.set_message("Booting...");
     const uint8_t eot[] = {EOT};
-    TRY(expect(port, eot, ack, std::nullopt, After::Anything));
-    TRY(expect_text(port, CMD_BOOT, OK, COMMAND_TIMEOUT, After::Anything));
+    TRY(expect(port, eot, ack, std::nullopt, After::Anything, Answered::Before));
+    TRY(expect_text(port, CMD_BOOT, OK, COMMAND_TIMEOUT, After::Anything, Answered::Before));
     return {};
 }
 
@@ -253,24 +268,23 @@ std::string decimal_list_without_entry(std::span<const uint8_t> bytes) {
 
 std::expected<void, Error> settle(Port& port, const reset::Platform& platform,
                                   std::span<const uint8_t> sent) {
-    return reset::map_error(reset::settle(port, platform, sent), reset::settle_error<Error>);
+    return reset::map_error(reset::await_bootloader_quiet(port, platform, sent), reset::settle_error<Error>);
 }
 
 std::expected<void, Error> reset_into_bootloader(Port& port, uint16_t wait, const reset::Platform& platform) {
     // A running firmware's frames carry the request byte too, amid others.
     TRY(reset::map_error(
-        reset::await_bootloader_request(port, wait, platform, TARGET, reset::Request::OnItsOwn),
+        reset::await_bootloader_request(port, wait, platform, TARGET, reset::Request::NotAmidTraffic),
         reset::await_error<Error>));
     // Straight to the port: the access string must not reach a log record.
     TRY(reset::map_error(port.write_all(bytes_of(ENTRY)), io_error));
     TRY(reset::map_error(port.flush(), io_error));
-    platform.clock->sleep(reset::ENTRY_PAUSE);
-    // The entry has no reply: what comes until the line is quiet, from the
-    // entry on and through its pause (a line's echo of the entry, requests
-    // sent before the module took it, and on a slow line those still on their
-    // way), would be read as the next command's. A module still asking then
-    // did not take the entry, and one that sends anything else never was in
-    // its bootloader.
+    // The entry has no reply: what comes from the entry on (a line's echo of
+    // it, requests sent before the module took it, and on a slow line those
+    // still on their way) would be read as the next command's. It is read
+    // through the entry's pause and past it until the line is quiet: a module
+    // that asks again did not take the entry, and one that sends anything
+    // else never was in its bootloader.
     return arm_bootloader::settle(port, platform, bytes_of(ENTRY));
 }
 
@@ -315,20 +329,11 @@ std::expected<std::vector<uint8_t>, Error> comm_whole(Port& port, std::span<cons
 
 namespace {
 
-// What the line sends right after a reply: each byte within reset::LONE of
-// the last.
+// What the line sends right after a reply. Enough to hold the longest echo;
+// a line that sends this much without a pause has run on whatever it was.
 std::expected<std::vector<uint8_t>, Error> what_follows(Port& port) {
-    // Enough to hold the longest echo; a line that sends this much without a
-    // pause has run on whatever it was.
     constexpr size_t MOST = 64;
-    std::vector<uint8_t> more;
-    while (more.size() < MOST) {
-        const auto next =
-            TRY(reset::map_error(reset::byte_within(port, reset::LONE), reset::send_error<Error>));
-        if (!next) break;
-        more.push_back(*next);
-    }
-    return more;
+    return reset::map_error(reset::read_run(port, MOST), reset::send_error<Error>);
 }
 
 }  // namespace
@@ -344,7 +349,8 @@ std::expected<bool, Error> runs_on(Port& port, std::span<const uint8_t> command)
 
 std::expected<void, Error> expect(Port& port, std::span<const uint8_t> command,
                                   std::span<const uint8_t> expected,
-                                  std::optional<std::chrono::milliseconds> timeout, After after) {
+                                  std::optional<std::chrono::milliseconds> timeout, After after,
+                                  Answered answered) {
     const auto done = TRY(exchange(port, command, expected.size(), timeout));
     if (std::ranges::equal(expected, done.reply)) {
         if (after == After::Quiet && done.read && TRY(runs_on(port, command)))
@@ -357,8 +363,10 @@ std::expected<void, Error> expect(Port& port, std::span<const uint8_t> command,
     // the line's echo of the entry goes on with the rest of it at once.
     std::vector<uint8_t> seen(done.reply.begin(), done.reply.end());
     if (done.read) std::ranges::copy(TRY(what_follows(port)), std::back_inserter(seen));
-    if (holds_run_of(seen, bytes_of(ENTRY))) return std::unexpected(Error(Error::EntryEcho{}));
-    if (reset::only_requests(done.reply)) return std::unexpected(Error(Error::StillAsking{}));
+    if (echo_begins_in_reply(seen, done.reply.size(), bytes_of(ENTRY)))
+        return std::unexpected(Error(Error::EntryEcho{}));
+    if (answered == Answered::NotYet && reset::only_requests(done.reply))
+        return std::unexpected(Error(Error::StillAsking{}));
     return std::unexpected(
         Error(Error::UnexpectedReply{reset::escaped(expected), reset::escaped(done.reply)}));
 }

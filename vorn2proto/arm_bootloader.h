@@ -126,10 +126,10 @@ std::optional<Error> not_an_answer(std::span<const uint8_t> reply, std::span<con
 // a placeholder.
 std::string decimal_list_without_entry(std::span<const uint8_t> bytes);
 
-// `reset::settle` on a line where only request bytes and the line's echo of
-// `sent` may come (the entry, or nothing with the module already in its
-// bootloader): KeepsSending at the first other byte, StillAsking when the
-// module still asks at the bound.
+// `reset::await_bootloader_quiet` after `sent` (the entry, or nothing with
+// the module already in its bootloader): KeepsSending at the first byte but
+// requests and the echo, StillAsking when the module asks anew after the
+// crossing or still asks at the bound.
 std::expected<void, Error> settle(reset::ModulePort& port, const reset::Platform& platform,
                                   std::span<const uint8_t> sent = {});
 
@@ -148,9 +148,10 @@ std::expected<void, Error> enter_bootloader(const std::string& device, uint16_t 
 
 // Answers the module's request with the entry access string, resetting the
 // module first when it is not asking already; a request byte counts unless
-// another byte accompanies it. After the entry's pause the line is let
-// settle, since the entry has no reply: any byte from the entry on but its
-// echo and request bytes means the module is not in its bootloader.
+// another byte accompanies it. Through the entry's pause and after it the
+// line must go quiet (`settle`), since the entry has no reply: a request
+// after the crossing ones means the module did not take the entry, and any
+// byte but its echo and requests that it is not in its bootloader.
 std::expected<void, Error> reset_into_bootloader(reset::ModulePort& port, uint16_t wait,
                                                  const reset::Platform& platform = reset::Platform::system());
 
@@ -174,19 +175,24 @@ std::expected<std::vector<uint8_t>, Error> comm_whole(
 enum class After { Quiet, Anything };
 
 // Whether the line keeps sending right after a reply that arrived whole: a
-// byte within reset::LONE, and then whatever comes with it, unless those
-// bytes are the line's late echo of the command or of the entry.
+// run (`reset::read_run`) that is not the line's late echo of the command or
+// of the entry.
 std::expected<bool, Error> runs_on(reset::ModulePort& port, std::span<const uint8_t> command);
+
+// Whether the module has answered in this session: a reply matched since
+// the entry (or since the port was opened without it), so it took the entry.
+enum class Answered { NotYet, Before };
 
 // `comm`, then the reply must equal `expected` byte for byte, and the line
 // must not run on past it unless `after` allows it (RunsOn). A reply that
-// differs is UnexpectedReply, unless it is nothing but request bytes
-// (StillAsking) or the line's echo of the entry, which it proves by a run of
-// ECHO_RUN of the entry's bytes in the reply and what follows it at once
-// (EntryEcho): the entry never shows in an error.
+// differs is UnexpectedReply, unless it is the line's echo of the entry,
+// which it proves by a run of ECHO_RUN of the entry's bytes that begins in
+// the reply's own bytes and goes on in what follows it at once (EntryEcho:
+// the entry never shows in an error), or, before the module has answered,
+// nothing but request bytes (StillAsking).
 std::expected<void, Error> expect(reset::ModulePort& port, std::span<const uint8_t> command,
                                   std::span<const uint8_t> expected,
                                   std::optional<std::chrono::milliseconds> timeout = std::nullopt,
-                                  After after = After::Quiet);
+                                  After after = After::Quiet, Answered answered = Answered::NotYet);
 
 }  // namespace vorn2proto::arm_bootloader

@@ -222,7 +222,7 @@ std::expected<void, Error> reset_into_bootloader(Port& port, uint16_t wait, cons
     // The entry has no reply: requests that the module sent while the entry
     // was on its way, and on a slow line those still coming, would be read as
     // the signature.
-    return reset::map_error(reset::settle(port, platform), reset::settle_error<Error>);
+    return reset::map_error(reset::drain_until_quiet(port, platform), reset::settle_error<Error>);
 }
 
 std::expected<std::vector<uint8_t>, Error> comm(Port& port, std::span<const uint8_t> command,

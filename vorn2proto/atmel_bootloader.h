@@ -122,7 +122,7 @@ std::expected<std::unique_ptr<reset::ModulePort>, Error> open_serial(
 
 // Answers the module's request with the entry byte, resetting the module
 // first when it is not asking already; after the entry's pause the line is
-// let settle (`reset::settle`), since the entry has no reply.
+// let settle (`reset::drain_until_quiet`), since the entry has no reply.
 std::expected<void, Error> reset_into_bootloader(reset::ModulePort& port, uint16_t wait,
                                                  const reset::Platform& platform = reset::Platform::system());
 

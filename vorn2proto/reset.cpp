@@ -617,32 +617,9 @@ std::expected<void, Error> reset(Port& port, const Platform& platform) {
 
 // ---- what both bootloaders share ----
 
-namespace {
-
-// What came right after a request byte: quiet for LONE, ASKING_TAIL request
-// bytes in a row (the module asks more often than LONE, or was read late),
-// or another byte, which is the next attempt's.
-struct Follows {
-    enum { Quiet, Requests, Other } what;
-    std::optional<uint8_t> other;
-};
-
-// The reads alone tell it, never the clock, so that a clock that stands
-// still (a scripted one) can neither refuse a lone request nor let a frame's
-// byte pass.
-std::expected<Follows, AwaitError> what_follows_a_request(ModulePort& port) {
-    for (size_t run = 1; run < ASKING_TAIL; ++run) {
-        auto next = byte_within(port, LONE);
-        if (!next)
-            return std::unexpected(
-                std::visit([](auto e) -> AwaitError { return e; }, std::move(next).error()));
-        if (!*next) return Follows{Follows::Quiet, std::nullopt};
-        if (**next != BOOTLOADER_REQUEST) return Follows{Follows::Other, *next};
-    }
-    return Follows{Follows::Requests, std::nullopt};
+bool only_requests(std::span<const uint8_t> bytes) {
+    return !bytes.empty() && std::ranges::all_of(bytes, [](uint8_t b) { return b == BOOTLOADER_REQUEST; });
 }
-
-}  // namespace
 
 std::expected<std::optional<uint8_t>, PortFailure> byte_within(ModulePort& port,
                                                                std::chrono::milliseconds wait) {
@@ -656,81 +633,134 @@ std::expected<std::optional<uint8_t>, PortFailure> byte_within(ModulePort& port,
     return std::unexpected(std::move(read).error());
 }
 
+std::expected<std::vector<uint8_t>, PortFailure> read_run(ModulePort& port, size_t most, RunEnds ends) {
+    std::vector<uint8_t> run;
+    while (run.size() < most) {
+        const auto next = TRY(byte_within(port, LONE));
+        if (!next) break;
+        run.push_back(*next);
+        if (ends == RunEnds::AtOtherByte && *next != BOOTLOADER_REQUEST) break;
+    }
+    return run;
+}
+
+bool request_counts(bool quiet_before, std::span<const uint8_t> after) {
+    if (!after.empty() && !only_requests(after)) return false;
+    return after.size() == REQUESTS_IN_A_ROW - 1 || quiet_before;
+}
+
+namespace {
+
+// What one attempt of the wait heard.
+struct Heard {
+    std::optional<uint8_t> byte;  // none: the read timed out
+    std::vector<uint8_t> after;   // the run read after a request byte
+};
+
+// The byte that ends a run read after a request, when it is no request: it
+// is the next attempt's, as it would have been read then.
+std::optional<uint8_t> other_byte_ending(std::span<const uint8_t> run) {
+    if (run.empty() || run.back() == BOOTLOADER_REQUEST) return std::nullopt;
+    return run.back();
+}
+
+AwaitError await_error_of(PortFailure e) {
+    return std::visit([](auto e) -> AwaitError { return e; }, std::move(e));
+}
+
+// The run after a request byte, read only where the rule looks at it.
+std::expected<std::vector<uint8_t>, AwaitError> run_after_request(ModulePort& port, Request rule) {
+    if (rule == Request::AnyByte) return std::vector<uint8_t>{};
+    auto run = read_run(port, REQUESTS_IN_A_ROW - 1, RunEnds::AtOtherByte);
+    if (!run) return std::unexpected(await_error_of(std::move(run).error()));
+    return std::move(run).value();
+}
+
+bool counts(Request rule, bool quiet_before, std::span<const uint8_t> after) {
+    return rule == Request::AnyByte || request_counts(quiet_before, after);
+}
+
+}  // namespace
+
 std::expected<void, AwaitError> await_bootloader_request(ModulePort& port, uint16_t wait,
                                                          const Platform& platform,
                                                          std::string_view log_target, Request rule) {
-    std::optional<uint8_t> company;  // the byte that came right after a request byte
-    // Whether the request byte just read counts; `quiet_before`: no other
-    // byte stood right before it (nor before the request bytes it follows).
-    const auto counts = [&](bool quiet_before) -> std::expected<bool, AwaitError> {
-        if (rule == Request::AnyByte) return true;
-        const auto follows = TRY(what_follows_a_request(port));
-        company = follows.other;
-        return follows.what == Follows::Requests || (follows.what == Follows::Quiet && quiet_before);
-    };
     uint8_t byte = 0;
     // The input was emptied when the port was opened: nothing known stands
     // before this first byte. A failed judgement counts as no request.
-    if (port.read_exact(std::span(&byte, 1)) && byte == BOOTLOADER_REQUEST && counts(true).value_or(false))
-        return {};
+    if (port.read_exact(std::span(&byte, 1)) && byte == BOOTLOADER_REQUEST) {
+        const auto after = run_after_request(port, rule);
+        if (after && counts(rule, true, *after)) return {};
+    }
     if (auto r = reset(port, platform); !r) return std::unexpected(std::move(r).error());
     // What the module sent before its restart cannot be the new request.
     if (auto r = port.discard_input(); !r) return std::unexpected(std::move(r).error());
     const unsigned attempts = 10u * wait;
-    // Whether no other byte stands right before the byte read next: after a
-    // read that brought nothing, or a request byte that quiet followed; not
-    // after any other byte, whose end is not watched.
-    bool quiet = true;
+    Heard last_heard;      // before the first attempt: quiet, since the discard
     bool refused = false;  // a request byte came amid others
-    company.reset();
     for (unsigned attempt = 1; attempt <= attempts; ++attempt) {
         const bool last = attempt == attempts;
-        if (company) {
-            byte = *std::exchange(company, std::nullopt);
+        // No other byte stands right before this one after a read that
+        // brought nothing or a run of requests that quiet ended; after any
+        // other byte its end was not watched.
+        const auto pending = other_byte_ending(last_heard.after);
+        const bool quiet_before = !last_heard.byte || (*last_heard.byte == BOOTLOADER_REQUEST && !pending);
+        if (pending) {
+            byte = *pending;
         } else if (auto r = port.read_exact(std::span(&byte, 1)); !r) {
             LOG_TRACE(log_target, "Error: {}", r.error().debug());
-            quiet = true;
-            if (last && refused) return std::unexpected(AmidTraffic{});
-            if (last) return std::unexpected(std::move(r).error());
+            if (last)
+                return std::unexpected(refused ? AwaitError(AmidTraffic{})
+                                               : AwaitError(std::move(r).error()));
+            last_heard = {};
             continue;
         }
         LOG_TRACE(log_target, "Read: [{}]", byte);
-        if (byte != BOOTLOADER_REQUEST) {
-            quiet = false;
-        } else if (TRY(counts(quiet))) {
-            LOG_TRACE(log_target, "Got Bootloader Request!");
-            return {};
-        } else {
+        last_heard = {byte, {}};
+        if (byte == BOOTLOADER_REQUEST) {
+            last_heard.after = TRY(run_after_request(port, rule));
+            if (counts(rule, quiet_before, last_heard.after)) {
+                LOG_TRACE(log_target, "Got Bootloader Request!");
+                return {};
+            }
             refused = true;
-            quiet = !company;
         }
         if (last) return std::unexpected(refused ? AwaitError(AmidTraffic{}) : AwaitError(NoRequest{}));
     }
     return {};
 }
 
-bool only_requests(std::span<const uint8_t> bytes) {
-    return !bytes.empty() && std::ranges::all_of(bytes, [](uint8_t b) { return b == BOOTLOADER_REQUEST; });
+namespace {
+
+// Also a bound when the clock stands still (a scripted one).
+constexpr size_t MAX_SETTLE_READS = SETTLE_BOUND / std::chrono::milliseconds(5);
+
+// The error at the settle's bound: the module still asks if the last bytes
+// read were all requests, else it keeps sending.
+SettleError busy_at_bound(std::span<const uint8_t> tail) {
+    if (only_requests(tail)) return StillAsking{};
+    return KeepsSending{};
 }
 
-std::expected<void, SettleError> settle(ModulePort& port, const Platform& platform,
-                                        std::optional<std::span<const uint8_t>> only_echo_of) {
-    using namespace std::chrono_literals;
-    // Also a bound when the clock stands still (a scripted one).
-    constexpr size_t MAX_READS = SETTLE_BOUND / 5ms;
+// The last ASKING_TAIL bytes read; `busy_at_bound` asks which bytes they
+// are, not in which order they came.
+class Tail {
+  public:
+    void add(uint8_t b) { bytes_[seen_++ % ASKING_TAIL] = b; }
+    std::span<const uint8_t> bytes() const { return std::span(bytes_).first(std::min(seen_, ASKING_TAIL)); }
+
+  private:
+    std::array<uint8_t, ASKING_TAIL> bytes_{};
+    size_t seen_ = 0;
+};
+
+}  // namespace
+
+std::expected<void, SettleError> drain_until_quiet(ModulePort& port, const Platform& platform) {
     if (auto r = port.set_timeout(QUIET); !r) return std::unexpected(r.error());
     const auto deadline = platform.clock->now() + SETTLE_BOUND;
     std::array<uint8_t, 256> buf{};
-    std::array<uint8_t, ASKING_TAIL> tail{};
-    size_t seen = 0;
-    size_t echoed = 0;  // of `only_echo_of`, so far
-    // A request byte, or the next byte of the echo.
-    const auto may_come = [&](uint8_t b) {
-        if (b == BOOTLOADER_REQUEST) return true;
-        if (echoed == only_echo_of->size() || (*only_echo_of)[echoed] != b) return false;
-        ++echoed;
-        return true;
-    };
+    Tail tail;
     for (size_t reads = 1;; ++reads) {
         const auto n = port.read(buf);
         if (!n) {
@@ -738,15 +768,42 @@ std::expected<void, SettleError> settle(ModulePort& port, const Platform& platfo
             return std::unexpected(n.error());
         }
         if (*n == 0) return {};
+        for (const uint8_t b : std::span(buf).first(*n)) tail.add(b);
+        if (reads >= MAX_SETTLE_READS || platform.clock->now() >= deadline)
+            return std::unexpected(busy_at_bound(tail.bytes()));
+    }
+}
+
+std::expected<void, SettleError> await_bootloader_quiet(ModulePort& port, const Platform& platform,
+                                                        std::span<const uint8_t> sent) {
+    const auto deadline = platform.clock->now() + SETTLE_BOUND;
+    std::array<uint8_t, 256> buf{};
+    Tail tail;
+    size_t echoed = 0;     // of `sent`, so far
+    bool crossed = false;  // the line was quiet for CROSSING: the crossing bytes are in
+    for (size_t reads = 1;; ++reads) {
+        if (auto r = port.set_timeout(crossed ? AFTER_CROSSING : CROSSING); !r)
+            return std::unexpected(r.error());
+        const auto n = port.read(buf);
+        if (!n && !n.error().is_timeout()) return std::unexpected(n.error());
+        if (!n || *n == 0) {
+            if (crossed) return {};
+            crossed = true;
+            continue;
+        }
         for (const uint8_t b : std::span(buf).first(*n)) {
-            if (only_echo_of && !may_come(b)) return std::unexpected(KeepsSending{});
-            tail[seen++ % ASKING_TAIL] = b;
+            // A request inside the echo crossed what was sent at the module's
+            // end of a slow line, where the echo is made.
+            const bool in_echo = echoed > 0 && echoed < sent.size();
+            if (b == BOOTLOADER_REQUEST && crossed && !in_echo) return std::unexpected(StillAsking{});
+            if (b != BOOTLOADER_REQUEST) {
+                if (echoed == sent.size() || sent[echoed] != b) return std::unexpected(KeepsSending{});
+                ++echoed;
+            }
+            tail.add(b);
         }
-        if (reads >= MAX_READS || platform.clock->now() >= deadline) {
-            if (only_requests(std::span(tail).first(std::min(seen, ASKING_TAIL))))
-                return std::unexpected(StillAsking{});
-            return std::unexpected(KeepsSending{});
-        }
+        if (reads >= MAX_SETTLE_READS || platform.clock->now() >= deadline)
+            return std::unexpected(busy_at_bound(tail.bytes()));
     }
 }
 

@@ -256,33 +256,55 @@ std::expected<void, Error> reset_via_usb_adapter(Port& port, const Platform& pla
 
 inline constexpr uint8_t BOOTLOADER_REQUEST = 0xF9;
 inline constexpr std::chrono::milliseconds ENTRY_PAUSE{250};
-// Before a command, the line must have been quiet this long; bytes that keep
-// coming are discarded for at most SETTLE_BOUND.
-inline constexpr std::chrono::milliseconds QUIET{150};
-inline constexpr std::chrono::milliseconds SETTLE_BOUND{2500};
-// When the bound runs out, the module still asks if the last bytes read (as
-// many as this) were all request bytes; any other byte among them is traffic
-// of a module that is not in its bootloader. So many request bytes in a row,
-// with nothing else between them, are also a module asking, however close
-// together they came or however late they were read.
-inline constexpr size_t ASKING_TAIL = 4;
 
 // Whether the bytes are request bytes and nothing else (and not none).
 bool only_requests(std::span<const uint8_t> bytes);
+
+// A port's failure: setting it up, or reading and writing.
+using PortFailure = std::variant<serial::PortError, IoError>;
+
+// ---- runs: bytes that come together ----
 
 // A bootloader asks with its request byte and sends nothing else, a few
 // times a second or many times; a running firmware's frames carry the same
 // byte amid others that arrive together (a USB adapter may hold part of a
 // frame back for up to 16 ms). Bytes less than this far apart belong to one
-// run: a request byte counts only when no other byte stands right before it
-// or right after it in its run. This is longer than any pause inside a frame,
-// and the quiet after a reply must last as long for the reply to be a
-// bootloader's.
+// run. This is longer than any pause inside a frame, and the quiet after a
+// reply must last as long for the reply to be a bootloader's.
 inline constexpr std::chrono::milliseconds LONE{30};
 
-// Which request bytes count: any 0xF9, or only one that no other byte
-// accompanies (LONE before and after it, but for request bytes).
-enum class Request { AnyByte, OnItsOwn };
+// The first byte that arrives within `wait`, or none when the line stays
+// quiet that long; the port's time-out is as it was afterwards.
+std::expected<std::optional<uint8_t>, PortFailure> byte_within(ModulePort& port,
+                                                               std::chrono::milliseconds wait);
+
+// Whether a run read ends at a byte that is no request, or only at quiet
+// (or at its length).
+enum class RunEnds { AtQuiet, AtOtherByte };
+
+// The run that follows at once: each byte within LONE of the one before, at
+// most `most` of them, up to and with the first byte that is no request when
+// `ends` says so. The reads alone tell it, never the clock, so that a clock
+// that stands still (a scripted one) can neither part a run nor join two.
+std::expected<std::vector<uint8_t>, PortFailure> read_run(ModulePort& port, size_t most,
+                                                          RunEnds ends = RunEnds::AtQuiet);
+
+// ---- waiting for the request ----
+
+// So many request bytes in a row, with nothing else between them, are a
+// module asking, however close together they came or however late they were
+// read.
+inline constexpr size_t REQUESTS_IN_A_ROW = 4;
+
+// Which request bytes count: any 0xF9, or only one that is not amid traffic:
+// no other byte in its run right before or right after it, or one of
+// REQUESTS_IN_A_ROW in a row.
+enum class Request { AnyByte, NotAmidTraffic };
+
+// Whether a request byte counts under NotAmidTraffic, given whether the line
+// was quiet right before it and the run read right after it (as `read_run`
+// reads it: at most REQUESTS_IN_A_ROW - 1 bytes, ending at another byte).
+bool request_counts(bool quiet_before, std::span<const uint8_t> after);
 
 // Why no bootloader request came: the reset failed, a read failed (the last
 // one, or the port in the middle of judging a request), or the last read
@@ -299,31 +321,50 @@ std::expected<void, AwaitError> await_bootloader_request(ModulePort& port, uint1
                                                          std::string_view log_target,
                                                          Request rule = Request::AnyByte);
 
-// A port's failure: setting it up, or reading and writing.
-using PortFailure = std::variant<serial::PortError, IoError>;
+// ---- letting the line settle ----
 
-// The first byte that arrives within `wait`, or none when the line stays
-// quiet that long; the port's time-out is as it was afterwards.
-std::expected<std::optional<uint8_t>, PortFailure> byte_within(ModulePort& port,
-                                                               std::chrono::milliseconds wait);
+// Before a command, the line must have been quiet this long; bytes that keep
+// coming are read for at most SETTLE_BOUND.
+inline constexpr std::chrono::milliseconds QUIET{150};
+inline constexpr std::chrono::milliseconds SETTLE_BOUND{2500};
+// When the bound runs out, the module still asks if the last bytes read (as
+// many as this) were all request bytes; any other byte among them is traffic
+// of a module that is not in its bootloader.
+inline constexpr size_t ASKING_TAIL = 4;
+
+// After what was sent to a bootloader, the requests that crossed it on the
+// line and its echo come less than CROSSING apart (from the sending on); a
+// line quiet that long has brought them all. Then the line must stay quiet
+// for AFTER_CROSSING: a request byte in that time is the module asking
+// anew. A module that asks less often than every CROSSING + AFTER_CROSSING
+// may fall silent for the whole of it and cannot be told from one that took
+// what was sent.
+inline constexpr std::chrono::milliseconds CROSSING{100};
+inline constexpr std::chrono::milliseconds AFTER_CROSSING{450};
 
 // Why the line did not settle: the port failed, or it was still busy when the
 // bound ran out, with request bytes (the module still asks for its
 // bootloader) or with other bytes (it is not in its bootloader and keeps
-// sending: its firmware runs, or it talks at another speed).
+// sending: its firmware runs, or it talks at another speed); or, in a
+// bootloader's quiet, the module asked anew or sent another byte.
 struct StillAsking {};
 struct KeepsSending {};
 using SettleError = std::variant<serial::PortError, IoError, StillAsking, KeepsSending>;
 
-// Reads what comes until the line has been quiet for QUIET, for at most
-// SETTLE_BOUND: what waits in the line then (an echo, requests that crossed
-// the entry) is never read as the next command's reply. Without `only_echo_of`
-// every byte is dropped. With it only request bytes and the line's echo of
-// those bytes, in order, may come: a bootloader that took what was sent says
-// nothing until it is asked, so any other byte ends the settle at once with
-// KeepsSending.
-std::expected<void, SettleError> settle(ModulePort& port, const Platform& platform,
-                                        std::optional<std::span<const uint8_t>> only_echo_of = std::nullopt);
+// Reads and drops what comes until the line has been quiet for QUIET, for at
+// most SETTLE_BOUND: what waits in the line then (an echo, requests that
+// crossed the entry) is never read as the next command's reply.
+std::expected<void, SettleError> drain_until_quiet(ModulePort& port, const Platform& platform);
+
+// After `sent` (the entry; nothing when the module is to be in its
+// bootloader already) only the requests that crossed it and the line's echo
+// of it, in order, may come, less than CROSSING apart; then the line must be
+// quiet for AFTER_CROSSING. A bootloader that took what was sent says
+// nothing until it is asked: any other byte ends the wait at once with
+// KeepsSending, and a request byte after the crossing, outside the echo,
+// with StillAsking, as does a line still asking at SETTLE_BOUND.
+std::expected<void, SettleError> await_bootloader_quiet(ModulePort& port, const Platform& platform,
+                                                        std::span<const uint8_t> sent = {});
 
 // Sets the port's time-out, then writes and flushes the command, with the
 // trace records "Writing: {}" and "Post-send" under `log_target`. Wherever

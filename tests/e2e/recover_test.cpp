@@ -695,13 +695,13 @@ TEST(RecoverE2e, RequestBytesAndSlowLinesAreNeverTakenForAReply) {
          "",
          error_report(id_context, {id_inner, own_echo}),
          {"entry", "CMD_GET_UNIQUE_ID"}},
-        // Asking every 250 ms leaves the line quiet long enough for the id
-        // command, and the next request lands ahead of its late echo.
-        {"entry not taken, late echo behind a request, id",
+        // Asking every 250 ms, it asks again in the quiet check after the
+        // entry, behind the entry's late echo.
+        {"entry not taken, asking every 250 ms on a line that echoes late, id",
          late_echo,
          {"id", "mg"},
          "",
-         error_report(id_context, {id_inner, own_echo}),
+         error_report(id_context, {id_inner, still_asking}),
          {"entry ignored"}},
     };
     for (const auto& c : cases) {
@@ -741,11 +741,17 @@ TEST(RecoverE2e, ALineThatNeverGoesQuietIsNoBootloader) {
     atmel_frames.faults.chatter = {0xF9, 0x00, 0x0A, 0x1B, 0x2C, 0x10, 0xAA, 0x22, 0x33,
                                    0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0x01, 0x02};
     BootloaderConfig frames;
-    frames.faults.firmware_after_requests = 3;
+    frames.faults.firmware_when_answered = true;
     frames.faults.chatter = atmel_frames.faults.chatter;
     BootloaderConfig noise = frames;
     noise.faults.chatter_random = true;
     noise.faults.chatter_interval = 20ms;
+    // Without the entry nothing answers the module: these run their
+    // firmware from the start.
+    BootloaderConfig frames_running = frames;
+    frames_running.asks_when_opened = false;
+    BootloaderConfig noise_running = noise;
+    noise_running.asks_when_opened = false;
     BootloaderConfig atmel_asking = atmel();
     atmel_asking.faults.ignores_entry = true;
     const std::string mg_sending =
@@ -756,12 +762,12 @@ TEST(RecoverE2e, ALineThatNeverGoesQuietIsNoBootloader) {
         "The module is not in its bootloader (it keeps sending): run without --skip-enter";
     const Refusal cases[] = {
         {"frames, id --skip-enter",
-         frames,
+         frames_running,
          {"id", "mg", "--skip-enter"},
          error_report(id_context, {id_inner, skipped}),
          0},
         {"noise, id --skip-enter",
-         noise,
+         noise_running,
          {"id", "mg", "--skip-enter"},
          error_report(id_context, {id_inner, skipped}),
          0},
@@ -817,18 +823,17 @@ TEST(RecoverE2e, ARunningFirmwareIsNeverTakenForTheBootloader) {
     BootloaderConfig leading = running;
     std::rotate(leading.faults.chatter.begin(), leading.faults.chatter.begin() + 9,
                 leading.faults.chatter.end());
-    // Asked (three times: a single request may come before the port's input
-    // is discarded at the open), then a frame of an id's length every 150 ms:
-    // frames come in the entry's pause.
+    // Asked until the entry came, then a frame of an id's length every
+    // 150 ms: frames come in the entry's pause.
     BootloaderConfig chatty;
-    chatty.faults.firmware_after_requests = 3;
+    chatty.faults.firmware_when_answered = true;
     chatty.faults.chatter = {0x7E, 0x1B, 0x2C, 0xF9, 0xAA, 0x22, 0x33, 0x44, 0x55, 0xCC};
     chatty.faults.chatter_interval = 150ms;
-    // Asked three times, then silent for a second: the first frame comes
-    // when the command has been sent.
+    // Asked until the entry came, then silent for a second: the first frame
+    // comes when the command has been sent.
     BootloaderConfig silent = running;
     silent.asks_when_opened = true;
-    silent.faults.firmware_after_requests = 3;
+    silent.faults.firmware_when_answered = true;
     silent.faults.chatter_interval = 1000ms;
     const std::string id_context = "Unable to read device ID via bootloader";
     const std::string id_inner = "Unable to read unique ID via MG bootloader";
@@ -910,9 +915,7 @@ TEST(RecoverE2e, ARunningFirmwareIsNeverTakenForTheBootloader) {
 // A module may ask many times within the time that marks a request byte as
 // standing apart from a frame (a bootloader sends its request and nothing
 // else); on a pseudo-terminal, which cannot be reset, it is entered at once.
-// And a module in its bootloader that answers a command wrongly gets the
-// wrong answer's own report, whatever follows it.
-TEST(RecoverE2e, AnMgModuleThatAsksQuicklyIsEnteredAndAWrongAnswerIsNamed) {
+TEST(RecoverE2e, AnMgModuleThatAsksQuicklyIsEntered) {
     for (const auto every : {5ms, 10ms, 20ms}) {
         SCOPED_TRACE(every.count());
         BootloaderConfig config;
@@ -926,6 +929,19 @@ TEST(RecoverE2e, AnMgModuleThatAsksQuicklyIsEnteredAndAWrongAnswerIsNamed) {
         ASSERT_TRUE(for_erase.sim().wait_for("CMD_BOOT"));
         EXPECT_EQ(for_erase.protocol(), (Events{"entry", "CMD_ERASE_SCRIPT", "CMD_BOOT"}));
     }
+}
+
+// A module in its bootloader that answers a command wrongly gets the wrong
+// answer's own report, whatever follows it, letters of the entry string
+// included; and once it has answered, request bytes in place of an answer
+// are a wrong answer too.
+TEST(RecoverE2e, AWrongAnswerOfAnMgModuleIsNamed) {
+    const std::string entry(vorn2proto::arm_bootloader::entry_access_string());
+    const auto load_report = [](const std::string& got) {
+        return error_report("Unable to load firmware via bootloader",
+                            {"Unable to load firmware via MG bootloader",
+                             fmt::format(R"(Unexpected Reply, expected "\\x06", got "{}")", got)});
+    };
     struct Case {
         const char* command;
         std::string answer;
@@ -949,6 +965,18 @@ TEST(RecoverE2e, AnMgModuleThatAsksQuicklyIsEnteredAndAWrongAnswerIsNamed) {
          {"default-nvparam", "mg"},
          error_report("Unable to default nvparams via bootloader",
                       {R"(Unexpected Reply, expected "OK", got "ER")"})},
+        {"CMD_ERASE_SCRIPT",
+         "NO " + entry.substr(4, 12) + "\r\n",
+         {"erase-script", "mg"},
+         error_report("Unable to erase script via bootloader",
+                      {R"(Unexpected Reply, expected "OK", got "NO")"})},
+        {"CMD_DEFAULT_NV_PARAMS",
+         "ER: " + entry + "\r\n",
+         {"default-nvparam", "mg"},
+         error_report("Unable to default nvparams via bootloader",
+                      {R"(Unexpected Reply, expected "OK", got "ER")"})},
+        {"block", "\xF9", {"firmware", "mg", "{fw}"}, load_report(R"(\\xF9)")},
+        {"EOT", "\xF9\x15", {"firmware", "mg", "{fw}"}, load_report(R"(\\xF9)")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);
@@ -959,7 +987,42 @@ TEST(RecoverE2e, AnMgModuleThatAsksQuicklyIsEnteredAndAWrongAnswerIsNamed) {
         EXPECT_EQ(res.status, 1);
         EXPECT_EQ(res.out, "");
         EXPECT_TRUE(ends_with_report(res.err, c.report)) << res.err;
-        EXPECT_EQ(r.protocol().back(), c.command) << "nothing after the wrong answer";
+        const std::string last = r.protocol().back();
+        EXPECT_TRUE(last.starts_with(c.command)) << last << ": nothing after the wrong answer";
+        for (const auto& form : entry_forms()) EXPECT_EQ(res.err.find(form), std::string::npos) << form;
+    }
+}
+
+// A module that does not take this build's entry string keeps asking after
+// it, however seldom within the quiet check that follows the entry; one that
+// takes it stops, at any of these rates. `enter` and `wait` read no reply:
+// the check alone tells them apart.
+TEST(RecoverE2e, AnMgModuleThatKeepsAskingAfterTheEntryDidNotTakeIt) {
+    const std::string still_asking =
+        "The module still asks for its bootloader: it did not take the entry string";
+    for (const auto every : {200ms, 300ms}) {
+        for (const bool takes : {false, true}) {
+            for (const auto& args : {std::vector<std::string>{"enter", "mg"},
+                                     std::vector<std::string>{"wait", "mg", "--timeout", "0"}}) {
+                SCOPED_TRACE(fmt::format("every {} ms, {}, {}", every.count(),
+                                         takes ? "takes it" : "not taken", args[0]));
+                BootloaderConfig config;
+                config.request_interval = every;
+                config.faults.ignores_entry = !takes;
+                Recover r(config);
+                const auto res = r.run(waiting_a_second(r, args));
+                EXPECT_EQ(res.out, "");
+                if (takes) {
+                    EXPECT_EQ(res.status, 0) << res.err;
+                    EXPECT_TRUE(r.sim().wait_for("entry"));
+                } else {
+                    EXPECT_EQ(res.status, 1);
+                    const auto context =
+                        args[0] == "enter" ? "Unable to enter bootloader" : "Unable to wait in bootloader";
+                    EXPECT_TRUE(ends_with_report(res.err, error_report(context, {still_asking}))) << res.err;
+                }
+            }
+        }
     }
 }
 

@@ -3,7 +3,10 @@
 #include <fcntl.h>
 #include <fmt/format.h>
 #include <poll.h>
+#include <pthread.h>
 #include <pty.h>
+#include <sched.h>
+#include <sys/resource.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -235,6 +238,16 @@ void Bootloader::answer(const std::string& command, std::vector<std::uint8_t> re
 }
 
 void Bootloader::run() {
+    // A module keeps its own time whatever the computer does: on a loaded
+    // machine the simulated one must not fall behind the tool, whose first
+    // read for a request lasts 100 ms and whose quiet checks take a pause of
+    // the module for one that stopped asking. The thread sleeps in poll()
+    // between its steps, so a real-time priority takes little from others;
+    // without CAP_SYS_NICE it gets the highest niceness it may have (which
+    // counts only within its session's group), else it runs as it is.
+    const sched_param realtime{.sched_priority = 1};
+    if (::pthread_setschedparam(::pthread_self(), SCHED_FIFO, &realtime) != 0)
+        ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), -20);
     bool open = false;
     while (!stopping_) {
         pollfd p{master_fd_, POLLIN, 0};
@@ -250,7 +263,6 @@ void Bootloader::run() {
             if (state_ != State::Bootloader)
                 state_ =
                     config_.asks_when_opened || config_.asks_before_open ? State::Asking : State::Running;
-            requests_sent_ = 0;
             request_due_ = Clock::now() + SETTLE;
             chatter_due_ = request_due_;
             event("port opened");
@@ -267,7 +279,6 @@ void Bootloader::run() {
             event("reset");
             pending_.clear();
             state_ = State::Asking;
-            requests_sent_ = 0;
             request_due_ = Clock::now() + 5ms;
         }
         if (n > 0) {
@@ -280,17 +291,14 @@ void Bootloader::run() {
         deliver_due();
         if (master_fd_ < 0) break;
         // A module that hears the start of what may be its entry waits for
-        // the rest before it asks again; one that ignores the entry does not.
+        // the rest before it asks again; one that ignores the entry does not,
+        // nor does one that heard bytes which cannot begin the entry.
         if ((open || config_.asks_before_open) && state_ == State::Asking &&
-            (pending_.empty() || config_.faults.ignores_entry) && Clock::now() >= request_due_) {
+            (!may_begin_entry() || config_.faults.ignores_entry) && Clock::now() >= request_due_) {
             request_due_ = Clock::now() + config_.request_interval;
             if (!config_.faults.no_request) {
                 send({config_.faults.wrong_request.value_or(REQUEST)});
                 event("request");
-            }
-            if (++requests_sent_ == config_.faults.firmware_after_requests) {
-                state_ = State::Running;
-                chatter_due_ = Clock::now() + config_.faults.chatter_interval;
             }
         }
         if (open && state_ == State::Running && !config_.faults.chatter.empty() &&
@@ -299,6 +307,12 @@ void Bootloader::run() {
             chatter();
         }
     }
+}
+
+bool Bootloader::may_begin_entry() const {
+    if (pending_.empty() || config_.kind != BootloaderKind::MG) return false;
+    return vorn2proto::arm_bootloader::entry_access_string().starts_with(
+        std::string_view(reinterpret_cast<const char*>(pending_.data()), pending_.size()));
 }
 
 void Bootloader::left_bootloader() {
@@ -311,7 +325,11 @@ void Bootloader::handle(std::uint8_t byte) {
         case State::Running:
             return;
         case State::Asking:
-            if (config_.faults.firmware_after_requests > 0) return;
+            if (config_.faults.firmware_when_answered) {
+                state_ = State::Running;
+                chatter_due_ = Clock::now() + config_.faults.chatter_interval;
+                return;
+            }
             if (config_.kind == BootloaderKind::Atmel) {
                 if (config_.faults.ignores_entry) {
                     if (byte == ATMEL_ENTRY) event("entry ignored");

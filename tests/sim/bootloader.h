@@ -6,7 +6,7 @@
 // would, and keeps what was loaded so that a test can compare it with the
 // file. Fault switches make it stay silent, answer wrongly or cut a reply
 // short, give a wrong sum, never ask, not take the entry, or run its firmware
-// and keep sending (at once, or after asking a few times); or make the line
+// and keep sending (at once, or once it is answered); or make the line
 // echo (late), delay everything it carries, or leave old requests waiting in
 // the port.
 #pragma once
@@ -65,10 +65,11 @@ struct BootloaderFaults {
     std::vector<std::uint8_t> chatter;
     std::chrono::milliseconds chatter_interval{30};
     bool chatter_random = false;
-    // After asking this many times (0: it asks on), deaf to anything it
-    // hears, the module gives up and runs its firmware, as one whose
-    // bootloader waits too briefly for the entry does.
-    std::size_t firmware_after_requests = 0;
+    // It asks until it hears anything, the entry included, and then, deaf,
+    // runs its firmware, as one whose bootloader hands over at once does.
+    // Unlike a count of requests, this does not hang on how soon the tool
+    // begins to read.
+    bool firmware_when_answered = false;
 };
 
 struct BootloaderConfig {
@@ -138,6 +139,8 @@ class Bootloader {
     void mg_command(const std::string& line);
     void mg_block();
     void left_bootloader();
+    // MG, asking: what it heard so far may be the start of its entry.
+    bool may_begin_entry() const;
     void answer(const std::string& command, std::vector<std::uint8_t> reply);
     void send(const std::vector<std::uint8_t>& bytes, std::chrono::milliseconds delay = {});
     void chatter();
@@ -160,7 +163,6 @@ class Bootloader {
     State state_ = State::Running;
     std::chrono::steady_clock::time_point request_due_{};
     std::chrono::steady_clock::time_point chatter_due_{};
-    std::size_t requests_sent_ = 0;      // since it last began to ask
     std::uint32_t draws_ = 0x9E3779B9;   // state of the chatter's random bytes
     std::vector<std::uint8_t> pending_;  // bytes of the command being received
     std::uint32_t xfer_size_ = 0;

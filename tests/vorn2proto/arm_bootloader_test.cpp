@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "sim/bootloader.h"
 #include "vorn2proto/bootloader_fixture.h"
@@ -118,20 +119,38 @@ TEST(ArmBootloader, AWrongOrMissingReplyEndsTheLoad) {
     struct Case {
         const char* command;
         Reply reply;
+        Bytes answer;  // in place of the right one, when not empty
         std::string message;
         std::string last_event;
     };
+    // Once the module has answered it has taken the entry: request bytes in
+    // place of a later answer are a wrong answer like any other.
     const Case cases[] = {
-        {"CMD_SET_XFER_SIZE", Reply::Wrong, R"(Unexpected Reply, expected "OK", got "NO")",
+        {"CMD_SET_XFER_SIZE",
+         Reply::Wrong,
+         {},
+         R"(Unexpected Reply, expected "OK", got "NO")",
          "CMD_SET_XFER_SIZE 300"},
-        {"CMD_UPLOAD_GBL", Reply::Short, R"(Unexpected Reply, expected "C", got "\\0")", "CMD_UPLOAD_GBL"},
-        {"block", Reply::Silent, R"(Unexpected Reply, expected "\\x06", got "\\0")", "block 1"},
-        {"EOT", Reply::Wrong, R"(Unexpected Reply, expected "\\x06", got "\\x15")", "EOT"},
+        {"CMD_UPLOAD_GBL",
+         Reply::Short,
+         {},
+         R"(Unexpected Reply, expected "C", got "\\0")",
+         "CMD_UPLOAD_GBL"},
+        {"block", Reply::Silent, {}, R"(Unexpected Reply, expected "\\x06", got "\\0")", "block 1"},
+        {"EOT", Reply::Wrong, {}, R"(Unexpected Reply, expected "\\x06", got "\\x15")", "EOT"},
+        {"block", Reply::Normal, {0xF9}, R"(Unexpected Reply, expected "\\x06", got "\\xF9")", "block 1"},
+        {"EOT", Reply::Normal, {0xF9, 0x15}, R"(Unexpected Reply, expected "\\x06", got "\\xF9")", "EOT"},
+        {"CMD_UPLOAD_GBL",
+         Reply::Normal,
+         {0xF9},
+         R"(Unexpected Reply, expected "C", got "\\xF9")",
+         "CMD_UPLOAD_GBL"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);
         BootloaderConfig config;
         config.faults.replies[c.command] = c.reply;
+        if (!c.answer.empty()) config.faults.answers[c.command] = c.answer;
         auto sim = start(config);
         testing::TestPlatform t;
         testing::LogCapture logs;
@@ -348,8 +367,9 @@ std::vector<std::string> entry_forms() {
 }
 
 // A line reached over a network delays every byte both ways and gives back
-// what is sent: the echo of the entry arrives long after the entry's pause,
-// once the line has gone quiet, where the first command's reply is awaited.
+// what is sent: the echo of the entry arrives long after the quiet check
+// that follows the entry (a second or more after it, against some 550 ms),
+// where the first command's reply is awaited.
 // Every exchange that reads a reply refuses it, and neither a record nor the
 // error shows the entry.
 TEST(ArmBootloader, ASlowEchoOfTheEntryIsRefusedAndShownNowhere) {
@@ -372,7 +392,7 @@ TEST(ArmBootloader, ASlowEchoOfTheEntryIsRefusedAndShownNowhere) {
              return expect(port, transfer_size_command(300), bytes_of(OK), COMMAND_TIMEOUT);
          }},
     };
-    for (const auto latency : {std::chrono::milliseconds(350), std::chrono::milliseconds(700)}) {
+    for (const auto latency : {std::chrono::milliseconds(500), std::chrono::milliseconds(700)}) {
         for (const auto& op : operations) {
             SCOPED_TRACE(fmt::format("{} ms, {}", latency.count(), op.name));
             BootloaderConfig config;
@@ -485,8 +505,10 @@ TEST(ArmBootloader, AReplyThatTheLineRunsOnPastIsNoAnswer) {
 // A reply that is not the expected one is the module's wrong answer, with
 // its own text, whatever follows it and whatever letters it shares with the
 // entry. Only request bytes (a module still asking) and the line's echo of
-// the entry tell otherwise; the echo proves itself by the rest of the entry
-// coming right behind the reply, and never shows in the error.
+// the entry tell otherwise; the echo proves itself by a run of the entry that
+// begins in the reply (behind any request bytes) and goes on right behind it,
+// and never shows in the error. Entry letters that follow a reply of its own
+// do not make it an echo.
 TEST(ArmBootloader, AWrongAnswerIsAnUnexpectedReplyWhateverFollowsIt) {
     using ms = std::chrono::milliseconds;
     const std::string entry(entry_access_string());
@@ -509,6 +531,10 @@ TEST(ArmBootloader, AWrongAnswerIsAnUnexpectedReplyWhateverFollowsIt) {
         {"ERROR for an OK", CMD_DEFAULT_NV_PARAMS, OK, text("ERROR\r\n"), unexpected("OK", "ER")},
         {"two of the entry's letters for an OK", CMD_ERASE_SCRIPT, OK, text(entry.substr(0, 2) + "\r\n"),
          unexpected("OK", entry.substr(0, 2))},
+        {"NO, then letters of the entry", CMD_ERASE_SCRIPT, OK, text("NO " + entry.substr(4, 12) + "\r\n"),
+         unexpected("OK", "NO")},
+        {"ER, then the whole entry", CMD_DEFAULT_NV_PARAMS, OK, text("ER: " + entry + "\r\n"),
+         unexpected("OK", "ER")},
         {"the command's echo, then OK", CMD_ERASE_SCRIPT, OK, text(std::string(CMD_ERASE_SCRIPT) + "OK"),
          unexpected("OK", "CM")},
         {"a firmware's frame for an OK", CMD_ERASE_SCRIPT, OK, frame, unexpected("OK", R"(~\\x1B)")},
@@ -539,9 +565,13 @@ TEST(ArmBootloader, AWrongAnswerIsAnUnexpectedReplyWhateverFollowsIt) {
 // entry on, in its pause or in the quiet check after it, is a module that is
 // not in its bootloader: a firmware that asked once (or whose frame ended in
 // a request byte, read first after the port's input was discarded) and runs
-// on. With --skip-enter nothing was sent, so only request bytes may come.
+// on. A request byte once the crossing ones are in (the line was quiet for
+// reset::CROSSING), but inside the echo, is a module that did not take the
+// entry and asks again, every few hundred milliseconds or as often as it
+// likes. With --skip-enter nothing was sent, so only request bytes may come.
 // The line is scripted to the millisecond: the request at 10 ms is taken at
-// 40 ms, the entry's pause ends at 290 ms and the quiet check at 440 ms.
+// 40 ms, the crossing ends at 140 ms at the earliest and the quiet check
+// 450 ms later.
 TEST(ArmBootloader, FromTheEntryOnOnlyItsEchoAndRequestBytesMayCome) {
     using ms = std::chrono::milliseconds;
     const Bytes entry = text(entry_access_string());
@@ -583,6 +613,16 @@ TEST(ArmBootloader, FromTheEntryOnOnlyItsEchoAndRequestBytesMayCome) {
          [&](auto& l) { l.at(ms(10), request).at(ms(45), entry).at(ms(50), {'>'}); }, KeepsSending},
         {"a garbled echo", false, [&](auto& l) { l.at(ms(10), request).at(ms(45), garbled); }, KeepsSending},
         {"keeps asking", false, [&](auto& l) { l.every(ms(50), ms(10), ms(5000), request); }, StillAsking},
+        {"keeps asking every 200 ms", false, [&](auto& l) { l.every(ms(200), ms(10), ms(5000), request); },
+         StillAsking},
+        {"keeps asking every 300 ms", false, [&](auto& l) { l.every(ms(300), ms(10), ms(5000), request); },
+         StillAsking},
+        {"keeps asking every 500 ms", false, [&](auto& l) { l.every(ms(500), ms(10), ms(5000), request); },
+         StillAsking},
+        {"asks again after the quiet, on a line that echoes", false,
+         [&](auto& l) { l.at(ms(10), request).at(ms(45), entry).at(ms(400), request); }, StillAsking},
+        {"asked every 300 ms and took the entry, a request crossing it", false,
+         [&](auto& l) { l.at(ms(10), request).at(ms(60), request); }, Settled},
         {"keeps asking every 5 ms, on a line that echoes", false,
          [&](auto& l) { l.every(ms(5), ms(10), ms(5000), request).at(ms(45), entry); }, StillAsking},
         {"--skip-enter: quiet", true, [](auto&) {}, Settled},
@@ -619,10 +659,9 @@ TEST(ArmBootloader, FromTheEntryOnOnlyItsEchoAndRequestBytesMayCome) {
 
 // A module whose firmware runs after it asked keeps sending, frames or
 // noise, after the entry: it never was in its bootloader, and the entry
-// fails at the first such byte. (A module that keeps asking fails at the
-// settle's bound, on the scripted line above: a pause of the simulator as
-// long as the quiet check, on a loaded machine, would pass for a module
-// that took the entry.)
+// fails at the first such byte, a read or two after the entry, not at the
+// settle's bound. (A module that keeps asking is judged on the scripted line
+// above.)
 TEST(ArmBootloader, ALineThatKeepsSendingAfterTheEntryIsNoBootloader) {
     const std::vector<uint8_t> frame = {0xF9, 0x00, 0x0A, 0x1B, 0x2C, 0x10, 0xAA, 0x22, 0x33,
                                         0x44, 0x55, 0x66, 0x77, 0x88, 0x99, 0x01, 0x02};
@@ -633,12 +672,12 @@ TEST(ArmBootloader, ALineThatKeepsSendingAfterTheEntryIsNoBootloader) {
     const Case cases[] = {
         {"sends frames",
          [&](BootloaderConfig& c) {
-             c.faults.firmware_after_requests = 3;
+             c.faults.firmware_when_answered = true;
              c.faults.chatter = frame;
          }},
         {"sends random bytes",
          [&](BootloaderConfig& c) {
-             c.faults.firmware_after_requests = 3;
+             c.faults.firmware_when_answered = true;
              c.faults.chatter = frame;
              c.faults.chatter_random = true;
              c.faults.chatter_interval = std::chrono::milliseconds(5);
@@ -651,12 +690,27 @@ TEST(ArmBootloader, ALineThatKeepsSendingAfterTheEntryIsNoBootloader) {
         auto sim = start(config);
         testing::TestPlatform t;
         t.platform.clock = &system_clock();
+        size_t reads_after_entry = 0;
+        const auto open = t.platform.open_port;
+        t.platform.open_port = [&](const std::string& path, reset::PortSettings settings)
+            -> std::expected<std::unique_ptr<reset::ModulePort>, serial::PortError> {
+            auto inner = open(path, settings);
+            if (!inner) return inner;
+            return std::make_unique<testing::CountingPort>(std::move(*inner), reads_after_entry);
+        };
         const auto r = enter_bootloader(sim->pty_path(), 1, t.platform);
         ASSERT_FALSE(r);
         EXPECT_EQ(r.error().message(),
                   "The module is not in its bootloader: it kept sending after the entry string");
         EXPECT_TRUE(sim->protocol().empty());
-        EXPECT_EQ(sim->received(), text(entry_access_string())) << "nothing after the entry";
+        // The tool is done; the simulator may not have read all it sent yet.
+        const auto entry = text(entry_access_string());
+        for (int i = 0; i < 2000 && sim->received().size() < entry.size(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_EQ(sim->received(), entry) << "nothing after the entry";
+        // The requests that crossed the entry, then the first frame; frames
+        // every 30 ms until the bound would take some eighty reads.
+        EXPECT_LE(reads_after_entry, 20u) << "ended at the first frame's bytes";
     }
 }
 
@@ -687,11 +741,10 @@ TEST(ArmBootloader, ARunningFirmwareIsNoBootloader) {
         EXPECT_TRUE(sim->received().empty()) << "no entry";
     }
     {
-        // It asks three times: a single request may come before the port's
-        // input is discarded at the open.
+        // It asks until the entry comes, however late the tool reads.
         SCOPED_TRACE("asked, then a frame of an id's length every 150 ms");
         BootloaderConfig config;
-        config.faults.firmware_after_requests = 3;
+        config.faults.firmware_when_answered = true;
         config.faults.chatter = {0x7E, 0x1B, 0x2C, 0xF9, 0xAA, 0x22, 0x33, 0x44, 0x55, 0xCC};
         config.faults.chatter_interval = std::chrono::milliseconds(150);
         auto sim = start(config);
@@ -726,7 +779,7 @@ TEST(ArmBootloader, ARunningFirmwareIsNoBootloader) {
     for (const auto& op : operations) {
         SCOPED_TRACE("asked, then silent until the command, then frames");
         BootloaderConfig config;
-        config.faults.firmware_after_requests = 3;
+        config.faults.firmware_when_answered = true;
         config.faults.chatter = frame;
         config.faults.chatter_interval = std::chrono::milliseconds(1000);
         auto sim = start(config);
@@ -760,7 +813,7 @@ TEST(ArmBootloader, AModuleThatAsksQuicklyIsEntered) {
             auto port = t.platform.open_port(sim->pty_path(), PORT_SETTINGS);
             ASSERT_TRUE(port);
             if (asking) {
-                ASSERT_TRUE(sim->wait_for_count("request", reset::ASKING_TAIL));
+                ASSERT_TRUE(sim->wait_for_count("request", reset::REQUESTS_IN_A_ROW));
             }
             const auto entered = reset_into_bootloader(**port, 2, t.platform);
             ASSERT_TRUE(entered) << entered.error().message();
@@ -774,10 +827,10 @@ TEST(ArmBootloader, AModuleThatAsksQuicklyIsEntered) {
     }
 }
 
-// On a line that echoes late, a module that did not take the entry and asks
-// every 250 ms leaves the line quiet long enough between its requests; its
-// next request then lands after the id command and ahead of the command's
-// echo. Echo behind a request byte is still an echo, not an id.
+// On a line that echoes late, a module that asks every 250 ms leaves the
+// line quiet long enough between its requests for an id asked without the
+// entry; its next request then lands after the id command and ahead of the
+// command's echo. Echo behind a request byte is still an echo, not an id.
 TEST(ArmBootloader, ALateEchoBehindARequestByteIsNoId) {
     BootloaderConfig config;
     config.faults.ignores_entry = true;
@@ -790,7 +843,8 @@ TEST(ArmBootloader, ALateEchoBehindARequestByteIsNoId) {
     testing::LogCapture logs;
     auto port = open_serial(sim->pty_path(), t.platform);
     ASSERT_TRUE(port);
-    ASSERT_TRUE(reset_into_bootloader(**port, 1, t.platform));
+    ASSERT_TRUE(sim->wait_for("request"));
+    ASSERT_TRUE(reset::drain_until_quiet(**port, t.platform));
     const auto r = comm_whole(**port, id_command(), UNIQUE_ID_REPLY, COMMAND_TIMEOUT);
     ASSERT_FALSE(r) << log::hex(*r);
     EXPECT_TRUE(std::holds_alternative<Error::CommandEcho>(r.error().value())) << r.error().message();

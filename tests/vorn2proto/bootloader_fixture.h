@@ -107,19 +107,12 @@ class FakeUsb final : public reset::UsbBackend {
     };
 };
 
-// Delegates to a real port, except that DTR is only recorded: a pulse (off,
-// then on) calls `on_pulse`, as a real module restarts on its reset line.
-class PulsingPort final : public reset::ModulePort {
+// Passes everything on to another port; the ports below change a part.
+class DelegatingPort : public reset::ModulePort {
   public:
-    PulsingPort(std::unique_ptr<reset::ModulePort> inner, std::vector<bool>& dtr,
-                std::function<void()> on_pulse)
-        : inner_(std::move(inner)), dtr_(dtr), on_pulse_(std::move(on_pulse)) {}
+    explicit DelegatingPort(std::unique_ptr<reset::ModulePort> inner) : inner_(std::move(inner)) {}
     std::optional<std::string> name() const override { return inner_->name(); }
-    std::expected<void, serial::PortError> set_dtr(bool on) override {
-        dtr_.push_back(on);
-        if (on && dtr_.size() >= 2 && !dtr_[dtr_.size() - 2] && on_pulse_) on_pulse_();
-        return {};
-    }
+    std::expected<void, serial::PortError> set_dtr(bool on) override { return inner_->set_dtr(on); }
     std::expected<void, serial::PortError> set_timeout(std::chrono::milliseconds t) override {
         return inner_->set_timeout(t);
     }
@@ -134,8 +127,44 @@ class PulsingPort final : public reset::ModulePort {
 
   private:
     std::unique_ptr<reset::ModulePort> inner_;
+};
+
+// Delegates to a real port, except that DTR is only recorded: a pulse (off,
+// then on) calls `on_pulse`, as a real module restarts on its reset line.
+class PulsingPort final : public DelegatingPort {
+  public:
+    PulsingPort(std::unique_ptr<reset::ModulePort> inner, std::vector<bool>& dtr,
+                std::function<void()> on_pulse)
+        : DelegatingPort(std::move(inner)), dtr_(dtr), on_pulse_(std::move(on_pulse)) {}
+    std::expected<void, serial::PortError> set_dtr(bool on) override {
+        dtr_.push_back(on);
+        if (on && dtr_.size() >= 2 && !dtr_[dtr_.size() - 2] && on_pulse_) on_pulse_();
+        return {};
+    }
+
+  private:
     std::vector<bool>& dtr_;
     std::function<void()> on_pulse_;
+};
+
+// Counts the reads made after the first write (for a bootloader, those
+// after the entry).
+class CountingPort final : public DelegatingPort {
+  public:
+    CountingPort(std::unique_ptr<reset::ModulePort> inner, size_t& reads_after_write)
+        : DelegatingPort(std::move(inner)), reads_(reads_after_write) {}
+    std::expected<size_t, serial::IoError> read(std::span<uint8_t> buf) override {
+        if (written_) ++reads_;
+        return DelegatingPort::read(buf);
+    }
+    std::expected<void, serial::IoError> write_all(std::span<const uint8_t> b) override {
+        written_ = true;
+        return DelegatingPort::write_all(b);
+    }
+
+  private:
+    size_t& reads_;
+    bool written_ = false;
 };
 
 // A serial line as a script of what arrives when, on the test's scripted
