@@ -175,7 +175,7 @@ void Mesh::answer_route_request(const Packet& request, Clock::time_point now) {
     node->mesh_seq = node->mesh_seq == 0xFFFF ? 256 : static_cast<std::uint16_t>(node->mesh_seq + 1);
     reply.route.origin_seq = node->mesh_seq;
     reply.route.origin_dist = node == &bridge() ? 0 : 1;
-    outgoing_.push_back({now + node->config.answer_delay, std::move(reply)});
+    outgoing_.emplace(now + node->config.answer_delay, std::move(reply));
 }
 
 void Mesh::run_rpc(const Call& call, const std::vector<Value>& args) { run_builtin(call, args); }
@@ -208,7 +208,7 @@ void Mesh::send(const Call& call, Packet packet) {
     if (call.node != &bridge() && !hears_bridge(*call.node)) {
         return;
     }
-    outgoing_.push_back({call.now + call.node->config.answer_delay, std::move(packet)});
+    outgoing_.emplace(call.now + call.node->config.answer_delay, std::move(packet));
 }
 
 void Mesh::tell_vmstat(const Call& call, std::uint8_t code, std::uint8_t hibyte, Value data) {
@@ -233,11 +233,10 @@ void Mesh::apply_due_reboots(Clock::time_point now) {
 
 std::vector<Packet> Mesh::take_due(Clock::time_point now) {
     apply_due_reboots(now);
-    std::stable_sort(outgoing_.begin(), outgoing_.end(), [](auto& a, auto& b) { return a.due < b.due; });
     std::vector<Packet> due;
-    auto split = std::find_if(outgoing_.begin(), outgoing_.end(), [&](auto& o) { return o.due > now; });
+    auto split = outgoing_.upper_bound(now);
     for (auto it = outgoing_.begin(); it != split; ++it) {
-        due.push_back(std::move(it->packet));
+        due.push_back(std::move(it->second));
     }
     outgoing_.erase(outgoing_.begin(), split);
     return due;
@@ -245,8 +244,8 @@ std::vector<Packet> Mesh::take_due(Clock::time_point now) {
 
 std::optional<Clock::time_point> Mesh::next_due() const {
     std::optional<Clock::time_point> next;
-    for (const auto& o : outgoing_) {
-        next = next ? std::min(*next, o.due) : o.due;
+    if (!outgoing_.empty()) {
+        next = outgoing_.begin()->first;
     }
     for (const auto& r : reboots_) {
         next = next ? std::min(*next, r.due) : r.due;

@@ -117,11 +117,6 @@ struct Node {
 };
 
 // One packet the mesh wants to send to the tool.
-struct Outgoing {
-    Clock::time_point due;
-    Packet packet;
-};
-
 class Mesh {
 public:
     // The first node is the bridge.
@@ -183,7 +178,10 @@ private:
     static const std::map<std::uint16_t, Builtin> kBuiltins;
 
     std::vector<Node> nodes_;
-    std::vector<Outgoing> outgoing_;
+    // Answers by the time they are due; those due at the same time keep the
+    // order they were made in. A node that keeps repeating itself can leave
+    // thousands here, so taking the due ones must not touch the others.
+    std::multimap<Clock::time_point, Packet> outgoing_;
     std::vector<PendingReboot> reboots_;
     std::optional<std::uint32_t> uart_rate_;
 };
