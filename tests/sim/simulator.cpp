@@ -29,7 +29,7 @@ using json = nlohmann::json;
 constexpr auto kIdlePoll = 200ms;
 constexpr auto kPtyRetry = 5ms;  // while no one holds the slave open
 constexpr auto kSlowChallenge = 250ms;
-constexpr auto kWriteStall = 1s;
+constexpr auto kWriteStall = 5s;  // a tool that stops reading for longer has its answers dropped
 constexpr auto kHangUpGrace = 100ms;  // for the tool to read what was written before a hang-up
 constexpr std::uint8_t kGarbage[] = {0x47, kFrameEnd, 0x00, 0x99, kFrameEsc, 0x13};
 constexpr std::string_view kConnectLine = "CONNECT localhost:48625 HTTP/1.0\r\n";
@@ -144,6 +144,10 @@ Simulator::~Simulator() {
 void Simulator::stop() {
     if (stopping_.exchange(true)) {
         return;
+    }
+    {
+        std::lock_guard lock(mu_);
+        log({{"dir", "sim"}, {"event", "stop requested"}});
     }
     [[maybe_unused]] auto n = ::write(wake_[1], "x", 1);
     if (thread_.joinable()) {
@@ -369,9 +373,12 @@ void Simulator::poll_once() {
     ::poll(fds.data(), fds.size(), static_cast<int>(std::max<long long>(0, wait + (deadline > now ? 1 : 0))));
 
     for (const auto& p : fds) {
-        if (p.fd == master_fd_ && p.revents == 0 && !peer_since_) {
+        if (p.fd == master_fd_ && p.revents == 0) {
             // No hang-up reported on the master side: someone holds the slave open.
-            peer_since_ = Clock::now();
+            pty_hung_up_ = false;
+            if (!peer_since_) {
+                peer_since_ = Clock::now();
+            }
         }
         if (p.revents == 0) {
             continue;
@@ -421,6 +428,7 @@ void Simulator::read_pty() {
     ssize_t n = ::read(master_fd_, buf, sizeof buf);
     if (n > 0) {
         peer_seen_ = true;
+        pty_hung_up_ = false;
         if (!peer_since_) {
             peer_since_ = Clock::now();
         }
@@ -732,10 +740,36 @@ void Simulator::flush_writes() {
         }
         writes = {std::move(all)};
     }
-    for (auto& w : writes) {
-        if (!w.empty()) {
-            write_all(std::move(w));
+    std::erase_if(writes, [](const Bytes& w) { return w.empty(); });
+    for (std::size_t i = 0; i < writes.size(); ++i) {
+        if (stopping_) {
+            return;  // whatever is still queued
         }
+        const bool hung_up_before = pty_hung_up_;
+        const Written written = hung_up_before ? Written::HungUp : write_all(std::move(writes[i]));
+        if (written == Written::All) {
+            continue;
+        }
+        if (written == Written::Stopped) {
+            return;
+        }
+        // A peer that hung up or stopped taking bytes takes none of the rest
+        // either: they are dropped at once, with one record, not each tried
+        // and waited for in turn.
+        if (!hung_up_before) {
+            std::lock_guard lock(mu_);
+            log({{"dir", "sim"},
+                 {"event", written == Written::HungUp ? "peer hung up: writes dropped" : "write stalled: writes dropped"},
+                 {"writes", writes.size() - i}});
+        }
+        if (written == Written::HungUp) {
+            if (config_.transport == Transport::Pty) {
+                pty_hung_up_ = true;
+            } else {
+                drop_client("the tool hung up");
+            }
+        }
+        break;
     }
     bool close_now = false;
     {
@@ -748,7 +782,37 @@ void Simulator::flush_writes() {
     }
 }
 
-void Simulator::write_all(Bytes bytes) {
+Simulator::Written Simulator::wait_writable(int fd) {
+    const auto give_up = Clock::now() + kWriteStall;
+    for (;;) {
+        if (stopping_) {
+            return Written::Stopped;
+        }
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(give_up - Clock::now()).count();
+        if (left <= 0) {
+            return Written::Stalled;
+        }
+        // The wake pipe ends the wait for a stop request; anything else it
+        // announces is looked at by the next round of the sim thread anyway.
+        pollfd p[2] = {{fd, POLLOUT, 0}, {wake_[0], POLLIN, 0}};
+        ::poll(p, 2, static_cast<int>(left));
+        // A closed pseudo-terminal or connection reports a hang-up, which is
+        // never room for more bytes, whatever else is set.
+        if (p[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
+            return Written::HungUp;
+        }
+        if (p[0].revents & POLLOUT) {
+            return Written::All;
+        }
+        if (p[1].revents != 0) {
+            char drain[64];
+            while (::read(wake_[0], drain, sizeof drain) > 0) {
+            }
+        }
+    }
+}
+
+Simulator::Written Simulator::write_all(Bytes bytes) {
     Faults faults;
     std::uint32_t baud = 0;
     {
@@ -756,14 +820,14 @@ void Simulator::write_all(Bytes bytes) {
         faults = faults_;
         baud = baud_;
         if (line_speeds_differ()) {
-            return;
+            return Written::All;
         }
     }
     int fd = config_.transport == Transport::Pty ? master_fd_ : client_fd_;
     if (fd < 0 || (config_.transport == Transport::Tcp && handshake_ != Handshake::Established)) {
         std::lock_guard lock(mu_);
         log({{"dir", "sim"}, {"event", "nobody to write to"}, {"hex", to_hex(bytes)}});
-        return;
+        return Written::All;
     }
     if (faults.garbage_bytes > 0) {
         Bytes noise;
@@ -798,21 +862,24 @@ void Simulator::write_all(Bytes bytes) {
                 done += static_cast<std::size_t>(w);
                 continue;
             }
-            if (w < 0 && (errno == EAGAIN || errno == EINTR)) {
-                pollfd p{fd, POLLOUT, 0};
-                if (::poll(&p, 1, static_cast<int>(std::chrono::milliseconds(kWriteStall).count())) > 0) {
-                    continue;
-                }
+            if (w < 0 && errno == EINTR) {
+                continue;
             }
-            std::lock_guard lock(mu_);
-            log({{"dir", "sim"}, {"event", "write failed"}, {"why", std::strerror(errno)}});
-            return;
+            if (w < 0 && errno == EAGAIN) {
+                if (const Written ready = wait_writable(fd); ready != Written::All) {
+                    return ready;
+                }
+                continue;
+            }
+            // EIO, EPIPE, ECONNRESET: the other end is gone.
+            return Written::HungUp;
         }
         at += n;
         if (at < bytes.size()) {
             std::this_thread::sleep_for(faults.split_gap);
         }
     }
+    return Written::All;
 }
 
 void Simulator::log(json entry) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <thread>
 
 #include "sim/peer.h"
 #include "sim/simulator.h"
@@ -417,6 +418,48 @@ TEST_F(SimOverPty, LogHoldsEveryFrameWithItsTime) {
     for (auto& l : lines) {
         EXPECT_GE(l["t"].get<double>(), last);
         last = l["t"].get<double>();
+    }
+}
+
+// A tool that holds the port open but stops reading leaves the simulator
+// waiting for room to write a long queue of answers: a stop ends it there,
+// without waiting that out or trying the rest of the queue.
+TEST_F(SimOverPty, StopEndsAWriteThatWaitsForAToolThatStoppedReading) {
+    SimConfig config;
+    config.log_path = ::testing::TempDir() + "/vornsim_stop_test.jsonl";
+    config.nodes = default_nodes();
+    config.nodes[1].neighbour_repeats = 20000;
+    config.nodes[1].neighbour_repeat_every = 1ms;
+    start(config);
+    send(1, node_call(1, kNodeA, {Value::cfunc(42), Value::integer(12)}));
+    // The tool's end fills up: the writes stop while answers are still due.
+    auto written = [&] {
+        auto entries = sim->log_entries();
+        return std::count_if(entries.begin(), entries.end(), [](auto& e) { return e["dir"] == "tx" && e["event"] == "bytes"; });
+    };
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    for (auto before = written(); std::chrono::steady_clock::now() < deadline;) {
+        std::this_thread::sleep_for(500ms);
+        auto now = written();
+        if (now == before && now > 100) {
+            break;
+        }
+        before = now;
+    }
+    sim.reset();
+    // Nothing was written or given up on once the stop came.
+    std::ifstream in(config.log_path);
+    std::vector<nlohmann::json> after_stop;
+    for (std::string line; std::getline(in, line);) {
+        auto entry = nlohmann::json::parse(line);
+        if (!after_stop.empty() || entry["event"] == "stop requested") {
+            after_stop.push_back(std::move(entry));
+        }
+    }
+    ASSERT_FALSE(after_stop.empty());
+    for (const auto& e : after_stop) {
+        EXPECT_NE(e["event"], "bytes") << e.dump();
+        EXPECT_EQ(e["event"].get<std::string>().find("writes dropped"), std::string::npos) << e.dump();
     }
 }
 
