@@ -29,7 +29,15 @@ using json = nlohmann::json;
 constexpr auto kIdlePoll = 200ms;
 constexpr auto kPtyRetry = 5ms;  // while no one holds the slave open
 constexpr auto kSlowChallenge = 250ms;
-constexpr auto kWriteStall = 5s;  // a tool that stops reading for longer has its answers dropped
+constexpr auto kWriteStall = 5s;  // a tool that takes no bytes for longer has its answers dropped
+// A pseudo-terminal's master side may not report room again once its
+// reader has emptied it, so a full one is tried again this often.
+constexpr auto kWriteRetry = 5ms;
+// A sim thread that has fallen behind (a node that keeps answering, on a
+// busy machine) frames and writes the answers due in rounds of this many,
+// not all before the first is written: the tool hears them keep coming, and
+// a stop is seen between rounds.
+constexpr std::size_t kAnswersPerRound = 16;
 constexpr auto kHangUpGrace = 100ms;  // for the tool to read what was written before a hang-up
 constexpr std::uint8_t kGarbage[] = {0x47, kFrameEnd, 0x00, 0x99, kFrameEsc, 0x13};
 constexpr std::string_view kConnectLine = "CONNECT localhost:48625 HTTP/1.0\r\n";
@@ -145,10 +153,9 @@ void Simulator::stop() {
     if (stopping_.exchange(true)) {
         return;
     }
-    {
-        std::lock_guard lock(mu_);
-        log({{"dir", "sim"}, {"event", "stop requested"}});
-    }
+    // Taken without the lock, which a sim thread that has fallen behind
+    // takes again and again; it writes the record as it ends.
+    stop_requested_at_ = seconds_since_start();
     [[maybe_unused]] auto n = ::write(wake_[1], "x", 1);
     if (thread_.joinable()) {
         thread_.join();
@@ -322,6 +329,8 @@ void Simulator::run() {
     while (!stopping_) {
         poll_once();
     }
+    std::lock_guard lock(mu_);
+    log({{"dir", "sim"}, {"event", "stopped"}, {"requested", stop_requested_at_.load()}});
 }
 
 std::optional<Clock::time_point> Simulator::next_wakeup() const {
@@ -711,7 +720,7 @@ void Simulator::queue_due_answers() {
         handle_handshake();  // an answer may be waiting already
     }
     std::lock_guard lock(mu_);
-    for (auto& p : mesh_.take_due(now)) {
+    for (auto& p : mesh_.take_due(now, kAnswersPerRound)) {
         log({{"dir", "tx"}, {"event", "packet"}, {"packet", packet_entry(p)}});
         writes_.push_back(frame_packet(p, true));
     }
@@ -783,33 +792,24 @@ void Simulator::flush_writes() {
 }
 
 Simulator::Written Simulator::wait_writable(int fd) {
-    const auto give_up = Clock::now() + kWriteStall;
-    for (;;) {
-        if (stopping_) {
-            return Written::Stopped;
-        }
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(give_up - Clock::now()).count();
-        if (left <= 0) {
-            return Written::Stalled;
-        }
-        // The wake pipe ends the wait for a stop request; anything else it
-        // announces is looked at by the next round of the sim thread anyway.
-        pollfd p[2] = {{fd, POLLOUT, 0}, {wake_[0], POLLIN, 0}};
-        ::poll(p, 2, static_cast<int>(left));
-        // A closed pseudo-terminal or connection reports a hang-up, which is
-        // never room for more bytes, whatever else is set.
-        if (p[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
-            return Written::HungUp;
-        }
-        if (p[0].revents & POLLOUT) {
-            return Written::All;
-        }
-        if (p[1].revents != 0) {
-            char drain[64];
-            while (::read(wake_[0], drain, sizeof drain) > 0) {
-            }
+    if (stopping_) {
+        return Written::Stopped;
+    }
+    // The wake pipe ends the wait for a stop request; anything else it
+    // announces is looked at by the next round of the sim thread anyway.
+    pollfd p[2] = {{fd, POLLOUT, 0}, {wake_[0], POLLIN, 0}};
+    ::poll(p, 2, static_cast<int>(std::chrono::milliseconds(kWriteRetry).count()));
+    // A closed pseudo-terminal or connection reports a hang-up, which is
+    // never room for more bytes, whatever else is set.
+    if (p[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
+        return Written::HungUp;
+    }
+    if (p[1].revents != 0) {
+        char drain[64];
+        while (::read(wake_[0], drain, sizeof drain) > 0) {
         }
     }
+    return stopping_ ? Written::Stopped : Written::All;
 }
 
 Simulator::Written Simulator::write_all(Bytes bytes) {
@@ -847,6 +847,9 @@ Simulator::Written Simulator::write_all(Bytes bytes) {
     std::size_t at = 0;
     while (at < bytes.size()) {
         std::size_t n = std::min(piece, bytes.size() - at);
+        if (stopping_) {
+            return Written::Stopped;
+        }
         {
             // Logged before the write, so that whoever has read the bytes
             // finds them in the log.
@@ -854,18 +857,25 @@ Simulator::Written Simulator::write_all(Bytes bytes) {
             log({{"dir", "tx"}, {"event", "bytes"}, {"hex", to_hex(std::span(bytes).subspan(at, n))}});
         }
         std::size_t done = 0;
+        std::optional<Clock::time_point> full_since;
         while (done < n) {
             ssize_t w = config_.transport == Transport::Pty
                             ? ::write(fd, bytes.data() + at + done, n - done)
                             : ::send(fd, bytes.data() + at + done, n - done, MSG_NOSIGNAL);
             if (w > 0) {
                 done += static_cast<std::size_t>(w);
+                full_since.reset();
                 continue;
             }
             if (w < 0 && errno == EINTR) {
                 continue;
             }
             if (w < 0 && errno == EAGAIN) {
+                if (!full_since) {
+                    full_since = Clock::now();
+                } else if (Clock::now() - *full_since >= kWriteStall) {
+                    return Written::Stalled;
+                }
                 if (const Written ready = wait_writable(fd); ready != Written::All) {
                     return ready;
                 }

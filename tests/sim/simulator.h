@@ -143,7 +143,7 @@ private:
     enum class Written { All, HungUp, Stalled, Stopped };
     void flush_writes();
     Written write_all(Bytes bytes);
-    Written wait_writable(int fd);
+    Written wait_writable(int fd);  // a moment, for room to write, a hang-up or a stop
     void pace_rx(std::size_t n);
     bool line_speeds_differ();  // needs mu_
     void reset_peer();
@@ -197,6 +197,7 @@ private:
     std::vector<Bytes> writes_;  // frames to write, in order
     std::ofstream log_file_;
     std::atomic<bool> stopping_ = false;
+    std::atomic<double> stop_requested_at_ = 0;  // seconds since the start
 
     std::thread thread_;
 };

@@ -1,8 +1,10 @@
 // The simulated bridge over a real pseudo-terminal: acknowledgements, the
 // node built-ins and their wrappers, routes, multicast reach and the faults.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -426,7 +428,7 @@ TEST_F(SimOverPty, LogHoldsEveryFrameWithItsTime) {
 // without waiting that out or trying the rest of the queue.
 TEST_F(SimOverPty, StopEndsAWriteThatWaitsForAToolThatStoppedReading) {
     SimConfig config;
-    config.log_path = ::testing::TempDir() + "/vornsim_stop_test.jsonl";
+    config.log_path = ::testing::TempDir() + "/vornsim_stop_test." + std::to_string(::getpid()) + ".jsonl";
     config.nodes = default_nodes();
     config.nodes[1].neighbour_repeats = 20000;
     config.nodes[1].neighbour_repeat_every = 1ms;
@@ -435,7 +437,8 @@ TEST_F(SimOverPty, StopEndsAWriteThatWaitsForAToolThatStoppedReading) {
     // The tool's end fills up: the writes stop while answers are still due.
     auto written = [&] {
         auto entries = sim->log_entries();
-        return std::count_if(entries.begin(), entries.end(), [](auto& e) { return e["dir"] == "tx" && e["event"] == "bytes"; });
+        return std::count_if(entries.begin(), entries.end(),
+                             [](auto& e) { return e["dir"] == "tx" && e["event"] == "bytes"; });
     };
     const auto deadline = std::chrono::steady_clock::now() + 60s;
     for (auto before = written(); std::chrono::steady_clock::now() < deadline;) {
@@ -449,17 +452,19 @@ TEST_F(SimOverPty, StopEndsAWriteThatWaitsForAToolThatStoppedReading) {
     sim.reset();
     // Nothing was written or given up on once the stop came.
     std::ifstream in(config.log_path);
-    std::vector<nlohmann::json> after_stop;
+    std::vector<nlohmann::json> entries;
     for (std::string line; std::getline(in, line);) {
-        auto entry = nlohmann::json::parse(line);
-        if (!after_stop.empty() || entry["event"] == "stop requested") {
-            after_stop.push_back(std::move(entry));
-        }
+        entries.push_back(nlohmann::json::parse(line));
     }
-    ASSERT_FALSE(after_stop.empty());
-    for (const auto& e : after_stop) {
-        EXPECT_NE(e["event"], "bytes") << e.dump();
-        EXPECT_EQ(e["event"].get<std::string>().find("writes dropped"), std::string::npos) << e.dump();
+    std::filesystem::remove(config.log_path);
+    ASSERT_FALSE(entries.empty());
+    ASSERT_EQ(entries.back()["event"], "stopped");
+    const double requested = entries.back()["requested"];
+    for (const auto& e : entries) {
+        if (e["t"].get<double>() >= requested) {
+            EXPECT_NE(e["event"], "bytes") << e.dump();
+            EXPECT_EQ(e["event"].get<std::string>().find("writes dropped"), std::string::npos) << e.dump();
+        }
     }
 }
 
