@@ -16,13 +16,14 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// The records of one event in the simulator's log, one JSON object a line
+// written compactly: found as text, since the log holds thousands of lines.
 size_t records_of(const std::filesystem::path& log, std::string_view event) {
+    const std::string member = nlohmann::json::object({{"event", event}}).dump();
+    const std::string_view text = std::string_view(member).substr(1, member.size() - 2);
     std::ifstream in(log);
     size_t n = 0;
-    for (std::string line; std::getline(in, line);) {
-        const auto entry = nlohmann::json::parse(line, nullptr, false);
-        if (!entry.is_discarded() && entry.value("event", "") == event) ++n;
-    }
+    for (std::string line; std::getline(in, line);) n += line.find(text) != std::string::npos;
     return n;
 }
 
