@@ -175,7 +175,7 @@ void Mesh::answer_route_request(const Packet& request, Clock::time_point now) {
     node->mesh_seq = node->mesh_seq == 0xFFFF ? 256 : static_cast<std::uint16_t>(node->mesh_seq + 1);
     reply.route.origin_seq = node->mesh_seq;
     reply.route.origin_dist = node == &bridge() ? 0 : 1;
-    outgoing_.push_back({now + node->config.answer_delay, std::move(reply)});
+    outgoing_.emplace(now + node->config.answer_delay, Outgoing{std::move(reply)});
 }
 
 void Mesh::run_rpc(const Call& call, const std::vector<Value>& args) { run_builtin(call, args); }
@@ -203,18 +203,20 @@ Packet Mesh::make_rpc_to_tool(Node& from, const Address& tool, std::vector<Value
     return p;
 }
 
-void Mesh::send(const Call& call, Packet packet) {
+void Mesh::send(const Call& call, Packet packet, std::uint32_t repeats, std::chrono::milliseconds every) {
     // The bridge hears a node only while its radio listens.
     if (call.node != &bridge() && !hears_bridge(*call.node)) {
         return;
     }
-    outgoing_.push_back({call.now + call.node->config.answer_delay, std::move(packet)});
+    outgoing_.emplace(call.now + call.node->config.answer_delay, Outgoing{std::move(packet), repeats, every});
 }
 
-void Mesh::tell_vmstat(const Call& call, std::uint8_t code, std::uint8_t hibyte, Value data) {
+void Mesh::tell_vmstat(const Call& call, std::uint8_t code, std::uint8_t hibyte, Value data, std::uint32_t repeats,
+                       std::chrono::milliseconds every) {
     auto word = static_cast<std::uint16_t>(hibyte << 8 | code);
-    send(call, make_rpc_to_tool(*call.node, call.caller,
-                                {Value::str("tellVmStat"), Value::integer(word), std::move(data)}));
+    send(call,
+         make_rpc_to_tool(*call.node, call.caller, {Value::str("tellVmStat"), Value::integer(word), std::move(data)}),
+         repeats, every);
 }
 
 void Mesh::apply_due_reboots(Clock::time_point now) {
@@ -231,22 +233,29 @@ void Mesh::apply_due_reboots(Clock::time_point now) {
     }
 }
 
-std::vector<Packet> Mesh::take_due(Clock::time_point now) {
+std::vector<Packet> Mesh::take_due(Clock::time_point now, std::size_t limit) {
     apply_due_reboots(now);
-    std::stable_sort(outgoing_.begin(), outgoing_.end(), [](auto& a, auto& b) { return a.due < b.due; });
     std::vector<Packet> due;
-    auto split = std::find_if(outgoing_.begin(), outgoing_.end(), [&](auto& o) { return o.due > now; });
-    for (auto it = outgoing_.begin(); it != split; ++it) {
-        due.push_back(std::move(it->packet));
+    while (!outgoing_.empty() && outgoing_.begin()->first <= now && due.size() < limit) {
+        auto entry = outgoing_.extract(outgoing_.begin());
+        Outgoing& out = entry.mapped();
+        if (out.repeats > 0) {
+            // The next copy, numbered by its node when it is made.
+            Packet again = out.packet;
+            if (Node* node = find(again.origin)) {
+                again.seq = ++node->packet_seq;
+            }
+            outgoing_.emplace(entry.key() + out.every, Outgoing{std::move(again), out.repeats - 1, out.every});
+        }
+        due.push_back(std::move(out.packet));
     }
-    outgoing_.erase(outgoing_.begin(), split);
     return due;
 }
 
 std::optional<Clock::time_point> Mesh::next_due() const {
     std::optional<Clock::time_point> next;
-    for (const auto& o : outgoing_) {
-        next = next ? std::min(*next, o.due) : o.due;
+    if (!outgoing_.empty()) {
+        next = outgoing_.begin()->first;
     }
     for (const auto& r : reboots_) {
         next = next ? std::min(*next, r.due) : r.due;
@@ -324,11 +333,12 @@ Value Mesh::vm_stat(const Call& call, std::span<const Value> args) {
                 tell_vmstat(call, code, 0, Value::str(Bytes(records.begin() + at, records.begin() + at + n)));
                 at += n;
             } while (at < records.size());
-            const Bytes first(records.begin(), records.begin() + std::min(kChunk, records.size()));
-            Call again = call;
-            for (std::uint32_t i = 0; i < node.config.neighbour_repeats; ++i) {
+            if (node.config.neighbour_repeats > 0) {
+                const Bytes first(records.begin(), records.begin() + std::min(kChunk, records.size()));
+                Call again = call;
                 again.now += node.config.neighbour_repeat_every;
-                tell_vmstat(again, code, 0, Value::str(first));
+                tell_vmstat(again, code, 0, Value::str(first), node.config.neighbour_repeats - 1,
+                            node.config.neighbour_repeat_every);
             }
             break;
         }

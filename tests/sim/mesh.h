@@ -117,11 +117,6 @@ struct Node {
 };
 
 // One packet the mesh wants to send to the tool.
-struct Outgoing {
-    Clock::time_point due;
-    Packet packet;
-};
-
 class Mesh {
 public:
     // The first node is the bridge.
@@ -130,8 +125,9 @@ public:
     // Handles one packet that the tool sent; answers become due later.
     void handle(const Packet& from_tool, Clock::time_point now);
 
-    // Takes out the answers that are due, applying reboots that are due too.
-    std::vector<Packet> take_due(Clock::time_point now);
+    // Takes out the answers that are due, at most `limit` of them, the
+    // earliest first, applying reboots that are due too.
+    std::vector<Packet> take_due(Clock::time_point now, std::size_t limit = SIZE_MAX);
     std::optional<Clock::time_point> next_due() const;
 
     // A UART speed the bridge was told to switch to by a poke, once.
@@ -161,8 +157,9 @@ private:
     void answer_route_request(const Packet& request, Clock::time_point now);
     void run_rpc(const Call& call, const std::vector<Value>& args);
     Value run_builtin(const Call& call, std::span<const Value> args);
-    void send(const Call& call, Packet packet);
-    void tell_vmstat(const Call& call, std::uint8_t code, std::uint8_t hibyte, Value data);
+    void send(const Call& call, Packet packet, std::uint32_t repeats = 0, std::chrono::milliseconds every = {});
+    void tell_vmstat(const Call& call, std::uint8_t code, std::uint8_t hibyte, Value data,
+                     std::uint32_t repeats = 0, std::chrono::milliseconds every = {});
     void reboot_node(Node& node);
     void apply_due_reboots(Clock::time_point now);
 
@@ -183,7 +180,17 @@ private:
     static const std::map<std::uint16_t, Builtin> kBuiltins;
 
     std::vector<Node> nodes_;
-    std::vector<Outgoing> outgoing_;
+    // An answer, and how many times more its node sends it again after it.
+    struct Outgoing {
+        Packet packet;
+        std::uint32_t repeats = 0;
+        std::chrono::milliseconds every{0};
+    };
+    // Answers by the time they are due; those due at the same time keep the
+    // order they were made in. A node that keeps repeating itself has one
+    // entry here, which makes each copy as it falls due, so that the call
+    // that set it off is answered (and acknowledged) at once.
+    std::multimap<Clock::time_point, Outgoing> outgoing_;
     std::vector<PendingReboot> reboots_;
     std::optional<std::uint32_t> uart_rate_;
 };

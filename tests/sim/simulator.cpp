@@ -29,7 +29,15 @@ using json = nlohmann::json;
 constexpr auto kIdlePoll = 200ms;
 constexpr auto kPtyRetry = 5ms;  // while no one holds the slave open
 constexpr auto kSlowChallenge = 250ms;
-constexpr auto kWriteStall = 1s;
+constexpr auto kWriteStall = 5s;  // a tool that takes no bytes for longer has its answers dropped
+// A pseudo-terminal's master side may not report room again once its
+// reader has emptied it, so a full one is tried again this often.
+constexpr auto kWriteRetry = 5ms;
+// A sim thread that has fallen behind (a node that keeps answering, on a
+// busy machine) frames and writes the answers due in rounds of this many,
+// not all before the first is written: the tool hears them keep coming, and
+// a stop is seen between rounds.
+constexpr std::size_t kAnswersPerRound = 16;
 constexpr auto kHangUpGrace = 100ms;  // for the tool to read what was written before a hang-up
 constexpr std::uint8_t kGarbage[] = {0x47, kFrameEnd, 0x00, 0x99, kFrameEsc, 0x13};
 constexpr std::string_view kConnectLine = "CONNECT localhost:48625 HTTP/1.0\r\n";
@@ -145,6 +153,9 @@ void Simulator::stop() {
     if (stopping_.exchange(true)) {
         return;
     }
+    // Taken without the lock, which a sim thread that has fallen behind
+    // takes again and again; it writes the record as it ends.
+    stop_requested_at_ = seconds_since_start();
     [[maybe_unused]] auto n = ::write(wake_[1], "x", 1);
     if (thread_.joinable()) {
         thread_.join();
@@ -318,6 +329,8 @@ void Simulator::run() {
     while (!stopping_) {
         poll_once();
     }
+    std::lock_guard lock(mu_);
+    log({{"dir", "sim"}, {"event", "stopped"}, {"requested", stop_requested_at_.load()}});
 }
 
 std::optional<Clock::time_point> Simulator::next_wakeup() const {
@@ -369,9 +382,12 @@ void Simulator::poll_once() {
     ::poll(fds.data(), fds.size(), static_cast<int>(std::max<long long>(0, wait + (deadline > now ? 1 : 0))));
 
     for (const auto& p : fds) {
-        if (p.fd == master_fd_ && p.revents == 0 && !peer_since_) {
+        if (p.fd == master_fd_ && p.revents == 0) {
             // No hang-up reported on the master side: someone holds the slave open.
-            peer_since_ = Clock::now();
+            pty_hung_up_ = false;
+            if (!peer_since_) {
+                peer_since_ = Clock::now();
+            }
         }
         if (p.revents == 0) {
             continue;
@@ -421,6 +437,7 @@ void Simulator::read_pty() {
     ssize_t n = ::read(master_fd_, buf, sizeof buf);
     if (n > 0) {
         peer_seen_ = true;
+        pty_hung_up_ = false;
         if (!peer_since_) {
             peer_since_ = Clock::now();
         }
@@ -703,7 +720,7 @@ void Simulator::queue_due_answers() {
         handle_handshake();  // an answer may be waiting already
     }
     std::lock_guard lock(mu_);
-    for (auto& p : mesh_.take_due(now)) {
+    for (auto& p : mesh_.take_due(now, kAnswersPerRound)) {
         log({{"dir", "tx"}, {"event", "packet"}, {"packet", packet_entry(p)}});
         writes_.push_back(frame_packet(p, true));
     }
@@ -732,10 +749,36 @@ void Simulator::flush_writes() {
         }
         writes = {std::move(all)};
     }
-    for (auto& w : writes) {
-        if (!w.empty()) {
-            write_all(std::move(w));
+    std::erase_if(writes, [](const Bytes& w) { return w.empty(); });
+    for (std::size_t i = 0; i < writes.size(); ++i) {
+        if (stopping_) {
+            return;  // whatever is still queued
         }
+        const bool hung_up_before = pty_hung_up_;
+        const Written written = hung_up_before ? Written::HungUp : write_all(std::move(writes[i]));
+        if (written == Written::All) {
+            continue;
+        }
+        if (written == Written::Stopped) {
+            return;
+        }
+        // A peer that hung up or stopped taking bytes takes none of the rest
+        // either: they are dropped at once, with one record, not each tried
+        // and waited for in turn.
+        if (!hung_up_before) {
+            std::lock_guard lock(mu_);
+            log({{"dir", "sim"},
+                 {"event", written == Written::HungUp ? "peer hung up: writes dropped" : "write stalled: writes dropped"},
+                 {"writes", writes.size() - i}});
+        }
+        if (written == Written::HungUp) {
+            if (config_.transport == Transport::Pty) {
+                pty_hung_up_ = true;
+            } else {
+                drop_client("the tool hung up");
+            }
+        }
+        break;
     }
     bool close_now = false;
     {
@@ -748,7 +791,28 @@ void Simulator::flush_writes() {
     }
 }
 
-void Simulator::write_all(Bytes bytes) {
+Simulator::Written Simulator::wait_writable(int fd) {
+    if (stopping_) {
+        return Written::Stopped;
+    }
+    // The wake pipe ends the wait for a stop request; anything else it
+    // announces is looked at by the next round of the sim thread anyway.
+    pollfd p[2] = {{fd, POLLOUT, 0}, {wake_[0], POLLIN, 0}};
+    ::poll(p, 2, static_cast<int>(std::chrono::milliseconds(kWriteRetry).count()));
+    // A closed pseudo-terminal or connection reports a hang-up, which is
+    // never room for more bytes, whatever else is set.
+    if (p[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
+        return Written::HungUp;
+    }
+    if (p[1].revents != 0) {
+        char drain[64];
+        while (::read(wake_[0], drain, sizeof drain) > 0) {
+        }
+    }
+    return stopping_ ? Written::Stopped : Written::All;
+}
+
+Simulator::Written Simulator::write_all(Bytes bytes) {
     Faults faults;
     std::uint32_t baud = 0;
     {
@@ -756,14 +820,14 @@ void Simulator::write_all(Bytes bytes) {
         faults = faults_;
         baud = baud_;
         if (line_speeds_differ()) {
-            return;
+            return Written::All;
         }
     }
     int fd = config_.transport == Transport::Pty ? master_fd_ : client_fd_;
     if (fd < 0 || (config_.transport == Transport::Tcp && handshake_ != Handshake::Established)) {
         std::lock_guard lock(mu_);
         log({{"dir", "sim"}, {"event", "nobody to write to"}, {"hex", to_hex(bytes)}});
-        return;
+        return Written::All;
     }
     if (faults.garbage_bytes > 0) {
         Bytes noise;
@@ -783,6 +847,9 @@ void Simulator::write_all(Bytes bytes) {
     std::size_t at = 0;
     while (at < bytes.size()) {
         std::size_t n = std::min(piece, bytes.size() - at);
+        if (stopping_) {
+            return Written::Stopped;
+        }
         {
             // Logged before the write, so that whoever has read the bytes
             // finds them in the log.
@@ -790,29 +857,39 @@ void Simulator::write_all(Bytes bytes) {
             log({{"dir", "tx"}, {"event", "bytes"}, {"hex", to_hex(std::span(bytes).subspan(at, n))}});
         }
         std::size_t done = 0;
+        std::optional<Clock::time_point> full_since;
         while (done < n) {
             ssize_t w = config_.transport == Transport::Pty
                             ? ::write(fd, bytes.data() + at + done, n - done)
                             : ::send(fd, bytes.data() + at + done, n - done, MSG_NOSIGNAL);
             if (w > 0) {
                 done += static_cast<std::size_t>(w);
+                full_since.reset();
                 continue;
             }
-            if (w < 0 && (errno == EAGAIN || errno == EINTR)) {
-                pollfd p{fd, POLLOUT, 0};
-                if (::poll(&p, 1, static_cast<int>(std::chrono::milliseconds(kWriteStall).count())) > 0) {
-                    continue;
-                }
+            if (w < 0 && errno == EINTR) {
+                continue;
             }
-            std::lock_guard lock(mu_);
-            log({{"dir", "sim"}, {"event", "write failed"}, {"why", std::strerror(errno)}});
-            return;
+            if (w < 0 && errno == EAGAIN) {
+                if (!full_since) {
+                    full_since = Clock::now();
+                } else if (Clock::now() - *full_since >= kWriteStall) {
+                    return Written::Stalled;
+                }
+                if (const Written ready = wait_writable(fd); ready != Written::All) {
+                    return ready;
+                }
+                continue;
+            }
+            // EIO, EPIPE, ECONNRESET: the other end is gone.
+            return Written::HungUp;
         }
         at += n;
         if (at < bytes.size()) {
             std::this_thread::sleep_for(faults.split_gap);
         }
     }
+    return Written::All;
 }
 
 void Simulator::log(json entry) {

@@ -140,8 +140,10 @@ private:
     void handle_frame(const Frame& frame);
     void handle_packet(std::span<const std::uint8_t> data);
     void queue_due_answers();
+    enum class Written { All, HungUp, Stalled, Stopped };
     void flush_writes();
-    void write_all(Bytes bytes);
+    Written write_all(Bytes bytes);
+    Written wait_writable(int fd);  // a moment, for room to write, a hang-up or a stop
     void pace_rx(std::size_t n);
     bool line_speeds_differ();  // needs mu_
     void reset_peer();
@@ -162,6 +164,9 @@ private:
     int listen_fd_ = -1;
     int client_fd_ = -1;
     bool peer_seen_ = false;
+    // The tool's end of the pseudo-terminal was found closed by a write:
+    // what is written is dropped until a tool opens the port again.
+    bool pty_hung_up_ = false;
     Clock::time_point pty_retry_at_{};
 
     enum class Handshake { Connect, Authorization, Established } handshake_ = Handshake::Connect;
@@ -192,6 +197,7 @@ private:
     std::vector<Bytes> writes_;  // frames to write, in order
     std::ofstream log_file_;
     std::atomic<bool> stopping_ = false;
+    std::atomic<double> stop_requested_at_ = 0;  // seconds since the start
 
     std::thread thread_;
 };

@@ -1,9 +1,12 @@
 // The simulated bridge over a real pseudo-terminal: acknowledgements, the
 // node built-ins and their wrappers, routes, multicast reach and the faults.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "sim/peer.h"
 #include "sim/simulator.h"
@@ -417,6 +420,51 @@ TEST_F(SimOverPty, LogHoldsEveryFrameWithItsTime) {
     for (auto& l : lines) {
         EXPECT_GE(l["t"].get<double>(), last);
         last = l["t"].get<double>();
+    }
+}
+
+// A tool that holds the port open but stops reading leaves the simulator
+// waiting for room to write a long queue of answers: a stop ends it there,
+// without waiting that out or trying the rest of the queue.
+TEST_F(SimOverPty, StopEndsAWriteThatWaitsForAToolThatStoppedReading) {
+    SimConfig config;
+    config.log_path = ::testing::TempDir() + "/vornsim_stop_test." + std::to_string(::getpid()) + ".jsonl";
+    config.nodes = default_nodes();
+    config.nodes[1].neighbour_repeats = 20000;
+    config.nodes[1].neighbour_repeat_every = 1ms;
+    start(config);
+    send(1, node_call(1, kNodeA, {Value::cfunc(42), Value::integer(12)}));
+    // The tool's end fills up: the writes stop while answers are still due.
+    auto written = [&] {
+        auto entries = sim->log_entries();
+        return std::count_if(entries.begin(), entries.end(),
+                             [](auto& e) { return e["dir"] == "tx" && e["event"] == "bytes"; });
+    };
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    for (auto before = written(); std::chrono::steady_clock::now() < deadline;) {
+        std::this_thread::sleep_for(500ms);
+        auto now = written();
+        if (now == before && now > 100) {
+            break;
+        }
+        before = now;
+    }
+    sim.reset();
+    // Nothing was written or given up on once the stop came.
+    std::ifstream in(config.log_path);
+    std::vector<nlohmann::json> entries;
+    for (std::string line; std::getline(in, line);) {
+        entries.push_back(nlohmann::json::parse(line));
+    }
+    std::filesystem::remove(config.log_path);
+    ASSERT_FALSE(entries.empty());
+    ASSERT_EQ(entries.back()["event"], "stopped");
+    const double requested = entries.back()["requested"];
+    for (const auto& e : entries) {
+        if (e["t"].get<double>() >= requested) {
+            EXPECT_NE(e["event"], "bytes") << e.dump();
+            EXPECT_EQ(e["event"].get<std::string>().find("writes dropped"), std::string::npos) << e.dump();
+        }
     }
 }
 
