@@ -398,9 +398,15 @@ TEST_F(SimOverPty, SilentNodeHearsButNeverAnswers) {
     EXPECT_FALSE(peer->next_frame(300ms).has_value());
 }
 
+// A log file of this process's own, so that suites run side by side (two
+// builds, two checkouts) never write into one file.
+std::string log_path_of_this_run(const std::string& name) {
+    return ::testing::TempDir() + "/" + name + "." + std::to_string(::getpid()) + ".jsonl";
+}
+
 TEST_F(SimOverPty, LogHoldsEveryFrameWithItsTime) {
     SimConfig config;
-    config.log_path = ::testing::TempDir() + "/vornsim_log_test.jsonl";
+    config.log_path = log_path_of_this_run("vornsim_log_test");
     start(config);
     send(1, bridge_call(1, {Value::cfunc(42), Value::integer(10)}));
     ASSERT_TRUE(next_packet().has_value());
@@ -428,7 +434,7 @@ TEST_F(SimOverPty, LogHoldsEveryFrameWithItsTime) {
 // without waiting that out or trying the rest of the queue.
 TEST_F(SimOverPty, StopEndsAWriteThatWaitsForAToolThatStoppedReading) {
     SimConfig config;
-    config.log_path = ::testing::TempDir() + "/vornsim_stop_test." + std::to_string(::getpid()) + ".jsonl";
+    config.log_path = log_path_of_this_run("vornsim_stop_test");
     config.nodes = default_nodes();
     config.nodes[1].neighbour_repeats = 20000;
     config.nodes[1].neighbour_repeat_every = 1ms;
