@@ -355,7 +355,7 @@ constexpr int OPEN_FLAGS = SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI | SQLITE_OPEN
 // readable by its owner alone (it will hold proxy passwords and packet keys,
 // and SQLite gives its journal and WAL files the same mode), and never at
 // the far end of a link. The path may be a name or an SQLite URI.
-int open_or_create(const std::string& path, sqlite3** db) {
+int open_existing_or_create(const std::string& path, sqlite3** db) {
     if (const int rc = sqlite3_open_v2(path.c_str(), db, OPEN_FLAGS, nullptr); rc == SQLITE_OK) return rc;
     sqlite3_close_v2(*db);
     *db = nullptr;
@@ -364,6 +364,33 @@ int open_or_create(const std::string& path, sqlite3** db) {
         sqlite3_open_v2(path.c_str(), db, OPEN_FLAGS | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
     ::umask(old_mask);
     return rc;
+}
+
+// Whether an open connection came out read-only only by chance. SQLite falls
+// back to a read-only open when the read-write one fails; when the file was
+// missing at that first look and another process created it before the
+// second, the fallback succeeds on a file this user may write. A database
+// asked for read-only (mode=ro) or one the user cannot write stays as it is.
+bool read_only_by_chance(sqlite3* db) {
+    if (sqlite3_db_readonly(db, "main") != 1) return false;
+    const sqlite3_filename file = sqlite3_db_filename(db, "main");
+    if (file == nullptr || *file == '\0') return false;
+    if (const char* mode = sqlite3_uri_parameter(file, "mode"); mode && std::string_view(mode) == "ro") return false;
+    return ::faccessat(AT_FDCWD, file, W_OK, AT_EACCESS) == 0;
+}
+
+// Each further try meets the file that the other process has made by now;
+// the bound only stops a path that is removed and made again between looks.
+constexpr int OPEN_TRIES = 3;
+
+int open_or_create(const std::string& path, sqlite3** db) {
+    int rc = SQLITE_OK;
+    for (int tries = 1;; ++tries) {
+        rc = open_existing_or_create(path, db);
+        if (rc != SQLITE_OK || tries == OPEN_TRIES || !read_only_by_chance(*db)) return rc;
+        sqlite3_close_v2(*db);
+        *db = nullptr;
+    }
 }
 
 std::expected<void, Error> make_private_dir(const std::filesystem::path& dir) {

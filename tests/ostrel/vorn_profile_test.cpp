@@ -2,7 +2,12 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <grp.h>
+#include <spawn.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
@@ -400,6 +405,102 @@ TEST(Store, ReadOnlyDatabaseReadsButRefusesWrites) {
     EXPECT_TRUE(read_profile(*db, "default"));
     const auto err = upsert_network(*db, Network::new_named("n")).error();
     EXPECT_EQ(err.causes(), std::vector<std::string>{"attempt to write a readonly database"});
+}
+
+// Two commands started at once on a new machine: the first finds no file
+// at its read-write look, the second creates it before the first looks
+// again, and SQLite's fallback then opens the file read-only. The hook
+// holds the first command at exactly that moment while the real binary
+// creates the database and stores its own profile.
+class OtherCommandAtTheFirstLook {
+  public:
+    explicit OtherCommandAtTheFirstLook(std::string path) {
+        path_ = std::move(path);
+        fired_ = false;
+        other_status_ = -1;
+        vfs_ = sqlite3_vfs_find("unix");
+        real_open_ = vfs_->xGetSystemCall(vfs_, "open");
+        vfs_->xSetSystemCall(vfs_, "open", reinterpret_cast<sqlite3_syscall_ptr>(&hooked_open));
+    }
+    ~OtherCommandAtTheFirstLook() { vfs_->xSetSystemCall(vfs_, "open", nullptr); }
+    bool fired() const { return fired_; }
+    int other_status() const { return other_status_; }
+
+  private:
+    using OpenFn = int (*)(const char*, int, int);
+
+    static int hooked_open(const char* path, int flags, int mode) {
+        const int fd = reinterpret_cast<OpenFn>(real_open_)(path, flags, mode);
+        const bool first_look = (flags & O_RDWR) && !(flags & O_CREAT);
+        if (fd >= 0 || errno != ENOENT || fired_ || !first_look || path_ != path) return fd;
+        fired_ = true;
+        other_status_ = run_other_command();
+        errno = ENOENT;  // what the first look saw
+        return fd;
+    }
+
+    static int run_other_command() {
+        std::vector<std::string> args{OSTREL_BIN, "--rcfile", path_, "config", "new", "profile", "serial", "other"};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        if (posix_spawn(&pid, OSTREL_BIN, nullptr, nullptr, argv.data(), environ) != 0) return -1;
+        int status = 0;
+        if (waitpid(pid, &status, 0) != pid) return -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    sqlite3_vfs* vfs_ = nullptr;
+    static inline sqlite3_syscall_ptr real_open_ = nullptr;
+    static inline std::string path_;
+    static inline bool fired_ = false;
+    static inline int other_status_ = -1;
+};
+
+TEST(Store, ADatabaseAnotherCommandCreatesWhileThisOneOpensIsWritable) {
+    TempDir dir;
+    const fs::path file = dir.path() / "rc.db";
+    {
+        OtherCommandAtTheFirstLook race(file.string());
+        auto db = open_db(file.string());
+        ASSERT_TRUE(race.fired());
+        EXPECT_EQ(race.other_status(), 0);
+        ASSERT_TRUE(db) << db.error().causes().front();
+        const auto written = upsert_profile(*db, Profile::new_tcp("mine"));
+        ASSERT_TRUE(written) << written.error().causes().front();
+    }
+    EXPECT_EQ(sqlite_cli(file, "SELECT name FROM profile ORDER BY name"), "default\nmine\nother\n");
+    EXPECT_EQ(mode_of(file), 0600u);
+}
+
+// A file the user may not write is no race: it stays read-only and refuses
+// the first write with the database's own error. Root may write anything, so
+// as root the check runs as an ordinary user.
+TEST(Store, AFileTheUserCannotWriteStaysReadOnly) {
+    TempDir dir;
+    fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                    fs::perms::others_read | fs::perms::others_exec);
+    const fs::path file = dir.path() / "rc.db";
+    ASSERT_TRUE(open_db(file.string()));
+    chmod(file.c_str(), 0444);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        constexpr uid_t NOBODY = 65534;
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setresgid(NOBODY, NOBODY, NOBODY) != 0 ||
+                               setresuid(NOBODY, NOBODY, NOBODY) != 0))
+            _exit(2);
+        auto db = open_db(file.string());
+        if (!db || !read_profile(*db, "default")) _exit(3);
+        const auto written = upsert_network(*db, Network::new_named("n"));
+        if (written) _exit(4);
+        _exit(written.error().causes() == std::vector<std::string>{"attempt to write a readonly database"} ? 0 : 5);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "2: could not drop root, 3: did not open and read, 4: wrote, 5: other error";
 }
 
 TEST(Store, EmptyPathIsAPrivateTemporaryDatabase) {
