@@ -1129,13 +1129,16 @@ TEST(RecoverE2e, AtmelRepliesThatComeInPiecesAreReadWhole) {
 // An Atmel module asks until the entry byte reaches it; on a slow line the
 // requests sent meanwhile arrive after the entry. They are not read as the
 // signature: a module that took the entry enters, loads and erases its
-// script as on a quick line.
+// script as on a quick line. The line's delay is kept short: every reply
+// crosses it twice within the 100 ms that a query may take, and on a loaded
+// machine the pseudo-terminal's own delivery, which runs in a kernel worker
+// of ordinary priority, takes its share of them too.
 TEST(RecoverE2e, AtmelRequestsThatCrossTheEntryAreNoSignature) {
     for (const auto& command : {ATMEL_ENTER, ATMEL_FIRMWARE, ATMEL_ERASE_SCRIPT}) {
         SCOPED_TRACE(command.args[0]);
         BootloaderConfig config = atmel();
-        config.request_interval = 20ms;
-        config.faults.latency = 25ms;
+        config.request_interval = 5ms;
+        config.faults.latency = 10ms;
         const auto events = expect_atmel_command_passes(config, command);
         const auto entry = std::ranges::find(events, "entry");
         EXPECT_GE(std::count(events.begin(), entry, "request"), 2) << "a request crossed the entry";

@@ -307,11 +307,12 @@ TEST(AtmelBootloader, SignatureAndVersionDebugForms) {
 // A module asks until the entry byte reaches it: on a line with latency the
 // requests it sent while the entry was on its way arrive after it. The line
 // is let settle after the entry's pause, so they are not read as the
-// signature, and the module, which took the entry, is loaded.
+// signature, and the module, which took the entry, is loaded. The delay is
+// short, as every reply crosses it twice within a query's 100 ms.
 TEST(AtmelBootloader, RequestsThatCrossTheEntryAreNoSignature) {
     BootloaderConfig config;
-    config.request_interval = std::chrono::milliseconds(20);
-    config.faults.latency = std::chrono::milliseconds(25);
+    config.request_interval = std::chrono::milliseconds(5);
+    config.faults.latency = std::chrono::milliseconds(10);
     auto sim = start(config);
     testing::TestPlatform t;
     t.platform.clock = &system_clock();  // the pause and the quiet are real
