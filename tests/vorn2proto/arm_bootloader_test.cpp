@@ -678,7 +678,7 @@ TEST(ArmBootloader, OnASlowLineOnlyRequestsThatKeepComingAreAModuleStillAsking) 
     const std::string still_asking = "The module still asks for its bootloader: it did not take the entry string";
     for (const int delay : {0, 50, 150, 300, 900}) {
         for (const bool echo : {false, true}) {
-            for (const int every : {10, 150, 250, 400, 200, 500}) {
+            for (const int every : {1, 10, 150, 250, 400, 200, 500}) {
                 const bool takes = every != 200 && every != 500;
                 for (const int stall : {0, 100}) {
                     if (stall > 0 && (!takes || every > 50)) continue;
