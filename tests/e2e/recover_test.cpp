@@ -1045,7 +1045,7 @@ TEST(RecoverE2e, OnASlowLineOnlyRequestsThatKeepComingAreAModuleStillAsking) {
         bool takes;
         bool echo;
         std::vector<std::string> args;
-        std::string out;     // empty: the command fails with `report`, or succeeds without output
+        std::string out;  // empty: the command fails with `report`, or succeeds without output
         std::string report;
     };
     const std::string id = "{\"deviceId\":\"000b57fffe123456\"}\n";
@@ -1054,12 +1054,19 @@ TEST(RecoverE2e, OnASlowLineOnlyRequestsThatKeepComingAreAModuleStillAsking) {
         {300, 150, true, false, {"id", "mg"}, id, ""},
         {300, 400, true, true, {"enter", "mg"}, "", ""},
         {150, 250, true, true, {"id", "mg"}, "", error_report(id_context, {id_inner, own_echo})},
-        {300, 500, false, false, {"enter", "mg"}, "", error_report("Unable to enter bootloader", {still_asking})},
+        {300,
+         500,
+         false,
+         false,
+         {"enter", "mg"},
+         "",
+         error_report("Unable to enter bootloader", {still_asking})},
         {150, 200, false, true, {"id", "mg"}, "", error_report(id_context, {id_inner, still_asking})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(fmt::format("{} ms, every {} ms, {}, {}, {}", c.delay, c.every,
-                                 c.takes ? "takes it" : "not taken", c.echo ? "echoing" : "no echo", c.args[0]));
+                                 c.takes ? "takes it" : "not taken", c.echo ? "echoing" : "no echo",
+                                 c.args[0]));
         BootloaderConfig config;
         config.asks_before_open = true;
         config.request_interval = std::chrono::milliseconds(c.every);
@@ -1088,7 +1095,8 @@ struct AtmelCommand {
 const AtmelCommand ATMEL_ENTER = {{"enter", "atmel"}, {"entry", "s", "I"}};
 const AtmelCommand ATMEL_FIRMWARE = {{"firmware", "atmel", "{hex}"},
                                      {"entry", "s", "I", "b", "A 0x0000", "B 256", "A 0x0080", "B 44", "E"}};
-const AtmelCommand ATMEL_ERASE_SCRIPT = {{"erase-script", "atmel"}, {"entry", "s", "I", "A 0x0178", "B 10", "E"}};
+const AtmelCommand ATMEL_ERASE_SCRIPT = {{"erase-script", "atmel"},
+                                         {"entry", "s", "I", "A 0x0178", "B 10", "E"}};
 
 // Runs the command against a module of that kind: it succeeds, and the
 // module hears exactly what it should and sees no fault. The module's events.

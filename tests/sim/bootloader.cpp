@@ -263,7 +263,7 @@ void Bootloader::run() {
         rlimit limit{};
         errno = 0;
         const int now = ::getpriority(PRIO_PROCESS, self);
-        if (errno == 0 && ::getrlimit(RLIMIT_NICE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+        if (errno == 0 && ::getrlimit(RLIMIT_NICE, &limit) == 0) {
             const int best = 20 - static_cast<int>(std::min<rlim_t>(limit.rlim_cur, 40));
             if (best < now) ::setpriority(PRIO_PROCESS, self, best);
         }
@@ -289,7 +289,8 @@ void Bootloader::run() {
             // apart where they arrive.
             request_due_ = opened_at_ + SETTLE;
             if (asks_at_opening())
-                request_due_ = std::max(opened_at_, request_due_ + config_.request_interval - config_.faults.latency);
+                request_due_ =
+                    std::max(opened_at_, request_due_ + config_.request_interval - config_.faults.latency);
             chatter_due_ = opened_at_ + SETTLE;
             event("port opened");
         } else if (!now_open && open) {

@@ -675,15 +675,17 @@ TEST(ArmBootloader, FromTheEntryOnOnlyItsEchoAndRequestBytesMayCome) {
 // echo comes before the answer).
 TEST(ArmBootloader, OnASlowLineOnlyRequestsThatKeepComingAreAModuleStillAsking) {
     using ms = std::chrono::milliseconds;
-    const std::string still_asking = "The module still asks for its bootloader: it did not take the entry string";
+    const std::string still_asking =
+        "The module still asks for its bootloader: it did not take the entry string";
     for (const int delay : {0, 50, 150, 300, 900}) {
         for (const bool echo : {false, true}) {
             for (const int every : {1, 10, 150, 250, 400, 200, 500}) {
                 const bool takes = every != 200 && every != 500;
                 for (const int stall : {0, 100}) {
                     if (stall > 0 && (!takes || every > 50)) continue;
-                    SCOPED_TRACE(fmt::format("delay {} ms, every {} ms, stall {} ms, {}, {}", delay, every, stall,
-                                             echo ? "echoing" : "no echo", takes ? "takes it" : "not taken"));
+                    SCOPED_TRACE(fmt::format("delay {} ms, every {} ms, stall {} ms, {}, {}", delay, every,
+                                             stall, echo ? "echoing" : "no echo",
+                                             takes ? "takes it" : "not taken"));
                     testing::TestPlatform t;
                     testing::DelayedMgModule line(t.clock, entry_access_string(),
                                                   {.delay = ms(delay),
@@ -707,7 +709,8 @@ TEST(ArmBootloader, OnASlowLineOnlyRequestsThatKeepComingAreAModuleStillAsking) 
                             << id.error().message();
                     } else {
                         ASSERT_TRUE(id) << id.error().message();
-                        EXPECT_EQ(Bytes(id->begin() + 2, id->end()), (Bytes{0x00, 0x0b, 0x57, 0xff, 0xfe, 0x12, 0x34, 0x56}));
+                        EXPECT_EQ(Bytes(id->begin() + 2, id->end()),
+                                  (Bytes{0x00, 0x0b, 0x57, 0xff, 0xfe, 0x12, 0x34, 0x56}));
                     }
                     EXPECT_EQ(line.heard, (std::vector<std::string>{"entry", "CMD_GET_UNIQUE_ID"}));
                 }

@@ -297,7 +297,8 @@ class DelayedMgModule final : public RecordingLine {
         }
         if (next->first.first > clock_.now()) clock_.advance(next->first.first - clock_.now());
         size_t n = 0;
-        for (auto it = next; n < buf.size() && it != arrivals_.end() && it->first.first <= clock_.now(); ++it) {
+        for (auto it = next; n < buf.size() && it != arrivals_.end() && it->first.first <= clock_.now();
+             ++it) {
             buf[n++] = it->second;
             consumed_ = it->first;
         }
