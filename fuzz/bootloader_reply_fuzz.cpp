@@ -143,11 +143,13 @@ void mg(std::span<const uint8_t> input, const reset::Platform& platform, vorn2pr
     Playback port(past_requests(input), clock);
     (void)arm::not_an_answer(input, arm::bytes_of(arm::CMD_GET_UNIQUE_ID));
     (void)arm::decimal_list_without_entry(input);
-    (void)arm::expect(port, arm::bytes_of(arm::CMD_BOOT), arm::bytes_of(arm::OK));
+    (void)arm::expect(port, arm::bytes_of(arm::CMD_BOOT), arm::bytes_of(arm::OK), std::nullopt,
+                      arm::After::Quiet, arm::Answered::NotYet);
     (void)arm::comm(port, arm::bytes_of(arm::CMD_GET_UNIQUE_ID), arm::UNIQUE_ID_REPLY);
     (void)arm::comm_whole(port, arm::bytes_of(arm::CMD_GET_UNIQUE_ID), arm::UNIQUE_ID_REPLY);
     const uint8_t ack[] = {arm::ACK};
-    (void)arm::expect(port, arm::xmodem_block(1, input.first(std::min<size_t>(input.size(), 128))), ack);
+    (void)arm::expect(port, arm::xmodem_block(1, input.first(std::min<size_t>(input.size(), 128))), ack,
+                      std::nullopt, arm::After::Anything, arm::Answered::Before);
     (void)arm::expect(port, arm::bytes_of(arm::CMD_UPLOAD_GBL), arm::bytes_of("C"), std::nullopt,
                       arm::After::Quiet, arm::Answered::Before);
 }

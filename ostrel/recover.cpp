@@ -144,7 +144,8 @@ std::expected<void, arm::Error> mg_maintenance(const Module& m, const Maintenanc
                                                const Platform& platform) {
     auto port = TRY(arm::open_serial(m.device, platform));
     TRY(arm::reset_into_bootloader(*port, m.wait, platform));
-    TRY(arm::expect(*port, arm::bytes_of(what.mg_command), arm::bytes_of(arm::OK), arm::COMMAND_TIMEOUT));
+    TRY(arm::expect(*port, arm::bytes_of(what.mg_command), arm::bytes_of(arm::OK), arm::COMMAND_TIMEOUT,
+                    arm::After::Quiet, arm::Answered::NotYet));
     TRY(arm::expect(*port, arm::bytes_of(arm::CMD_BOOT), arm::bytes_of(arm::OK), arm::COMMAND_TIMEOUT,
                     arm::After::Anything, arm::Answered::Before));
     return {};

@@ -30,14 +30,14 @@ static_assert(is_entry_shape(ENTRY), "OSTREL_MG_ENTRY_STRING: 24 upper-case ASCI
 using Port = reset::ModulePort;
 
 // The line is read after the entry for its pause at least.
-static_assert(reset::CROSSING + reset::AFTER_CROSSING >= reset::ENTRY_PAUSE);
+static_assert(reset::STOPPED_ASKING >= reset::ENTRY_PAUSE);
 
 Error serial_error(serial::PortError e) { return Error(Error::Serial{std::move(e)}); }
 Error io_error(serial::IoError e) { return Error(Error::Io{std::move(e)}); }
 
 std::expected<void, Error> expect_text(Port& port, std::string_view command, std::string_view reply,
-                                       std::optional<std::chrono::milliseconds> timeout,
-                                       After after = After::Quiet, Answered answered = Answered::NotYet) {
+                                       std::optional<std::chrono::milliseconds> timeout, After after,
+                                       Answered answered) {
     return expect(port, bytes_of(command), bytes_of(reply), timeout, after, answered);
 }
 
@@ -107,7 +107,7 @@ std::vector<Run> entry_runs(std::span<const uint8_t> reply) {
 std::expected<void, Error> upload(Port& port, std::span<const uint8_t> image, reset::ByteBar& bar) {
     LOG_INFO(TARGET, "Warning the bootloader that the .gbl file is {} bytes long", image.size());
     TRY(expect(port, transfer_size_command(static_cast<uint32_t>(image.size())), bytes_of(OK),
-               COMMAND_TIMEOUT));
+               COMMAND_TIMEOUT, After::Quiet, Answered::NotYet));
     // The module has answered: it took the entry, and request bytes from now
     // on are a wrong answer like any other.
     LOG_INFO(TARGET, "Starting load");
@@ -283,8 +283,8 @@ std::expected<void, Error> reset_into_bootloader(Port& port, uint16_t wait, cons
     // it, requests sent before the module took it, and on a slow line those
     // still on their way) would be read as the next command's. It is read
     // through the entry's pause and past it until the line is quiet: a module
-    // that asks again did not take the entry, and one that sends anything
-    // else never was in its bootloader.
+    // whose requests keep coming did not take the entry, and one that sends
+    // anything else never was in its bootloader.
     return arm_bootloader::settle(port, platform, bytes_of(ENTRY));
 }
 

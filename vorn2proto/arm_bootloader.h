@@ -128,8 +128,7 @@ std::string decimal_list_without_entry(std::span<const uint8_t> bytes);
 
 // `reset::await_bootloader_quiet` after `sent` (the entry, or nothing with
 // the module already in its bootloader): KeepsSending at the first byte but
-// requests and the echo, StillAsking when the module asks anew after the
-// crossing or still asks at the bound.
+// requests and the echo, StillAsking when requests keep coming to the bound.
 std::expected<void, Error> settle(reset::ModulePort& port, const reset::Platform& platform,
                                   std::span<const uint8_t> sent = {});
 
@@ -149,9 +148,9 @@ std::expected<void, Error> enter_bootloader(const std::string& device, uint16_t 
 // Answers the module's request with the entry access string, resetting the
 // module first when it is not asking already; a request byte counts unless
 // another byte accompanies it. Through the entry's pause and after it the
-// line must go quiet (`settle`), since the entry has no reply: a request
-// after the crossing ones means the module did not take the entry, and any
-// byte but its echo and requests that it is not in its bootloader.
+// line must go quiet (`settle`), since the entry has no reply: requests that
+// keep coming mean the module did not take the entry, and any byte but its
+// echo and requests that it is not in its bootloader.
 std::expected<void, Error> reset_into_bootloader(reset::ModulePort& port, uint16_t wait,
                                                  const reset::Platform& platform = reset::Platform::system());
 
@@ -181,6 +180,8 @@ std::expected<bool, Error> runs_on(reset::ModulePort& port, std::span<const uint
 
 // Whether the module has answered in this session: a reply matched since
 // the entry (or since the port was opened without it), so it took the entry.
+// Every caller says which: before an answer request bytes in its place are
+// a module still asking, after one a wrong answer.
 enum class Answered { NotYet, Before };
 
 // `comm`, then the reply must equal `expected` byte for byte, and the line
@@ -192,7 +193,7 @@ enum class Answered { NotYet, Before };
 // nothing but request bytes (StillAsking).
 std::expected<void, Error> expect(reset::ModulePort& port, std::span<const uint8_t> command,
                                   std::span<const uint8_t> expected,
-                                  std::optional<std::chrono::milliseconds> timeout = std::nullopt,
-                                  After after = After::Quiet, Answered answered = Answered::NotYet);
+                                  std::optional<std::chrono::milliseconds> timeout, After after,
+                                  Answered answered);
 
 }  // namespace vorn2proto::arm_bootloader

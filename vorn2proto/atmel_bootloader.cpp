@@ -232,10 +232,27 @@ std::expected<std::vector<uint8_t>, Error> comm(Port& port, std::span<const uint
     const std::span marker(reinterpret_cast<const uint8_t*>(MARKER.data()), MARKER.size());
     TRY(reset::map_error(reset::send_command(port, command, timeout, TARGET, marker),
                          reset::send_error<Error>));
-    if (auto n = port.read(reply); !n)
-        LOG_TRACE(TARGET, "Error: {}", n.error().debug());
-    else
+    // A reply may come in pieces (a UART sends it byte by byte, an adapter
+    // may pass it on in more than one transfer): it is read until it is
+    // whole or its time-out, counted from the send, has run out. Each read
+    // has its record; what does not arrive stays zero.
+    const auto deadline = system_clock().now() + timeout;
+    const auto port_error = [](serial::PortError e) { return Error(Error::Serial{std::move(e)}); };
+    size_t got = 0;
+    while (got < reply_length) {
+        const auto n = port.read(std::span(reply).subspan(got));
+        if (!n) {
+            LOG_TRACE(TARGET, "Error: {}", n.error().debug());
+            break;
+        }
         LOG_TRACE(TARGET, "Read: {} {}", *n, packet_serial::decimal_list(reply));
+        got += *n;
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - system_clock().now());
+        if (*n == 0 || got == reply_length || left <= std::chrono::milliseconds::zero()) break;
+        TRY(reset::map_error(port.set_timeout(left), port_error));
+    }
+    // The port keeps the time-out this exchange was given.
+    TRY(reset::map_error(port.set_timeout(timeout), port_error));
     return reply;
 }
 

@@ -137,8 +137,9 @@ std::expected<uint16_t, Error> check_block_load_support(reset::ModulePort& port)
 std::expected<void, Error> block_load_flash(reset::ModulePort& port, uint64_t byte_address,
                                             std::span<const uint8_t> data);
 
-// Sends the bytes and makes one read call for the reply; what does not
-// arrive stays zero.
+// Sends the bytes and reads the reply until all of it has come or the
+// time-out, counted from the send, has run out; what does not arrive stays
+// zero.
 std::expected<std::vector<uint8_t>, Error> comm(reset::ModulePort& port, std::span<const uint8_t> command,
                                                 size_t reply_length, std::chrono::milliseconds timeout);
 

@@ -732,8 +732,7 @@ std::expected<void, AwaitError> await_bootloader_request(ModulePort& port, uint1
 
 namespace {
 
-// Also a bound when the clock stands still (a scripted one).
-constexpr size_t MAX_SETTLE_READS = SETTLE_BOUND / std::chrono::milliseconds(5);
+constexpr size_t MAX_SETTLE_READS = SETTLE_BOUND / FASTEST_ASKING;
 
 // The error at the settle's bound: the module still asks if the last bytes
 // read were all requests, else it keeps sending.
@@ -779,31 +778,32 @@ std::expected<void, SettleError> await_bootloader_quiet(ModulePort& port, const 
     const auto deadline = platform.clock->now() + SETTLE_BOUND;
     std::array<uint8_t, 256> buf{};
     Tail tail;
-    size_t echoed = 0;     // of `sent`, so far
-    bool crossed = false;  // the line was quiet for CROSSING: the crossing bytes are in
-    for (size_t reads = 1;; ++reads) {
-        if (auto r = port.set_timeout(crossed ? AFTER_CROSSING : CROSSING); !r)
-            return std::unexpected(r.error());
+    size_t echoed = 0;  // of `sent`, so far
+    for (size_t reads = 0;; ++reads) {
+        // The quiet that ends the wait must fit before the bound; a line
+        // that was not quiet that long by then still asks (or keeps sending).
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - platform.clock->now());
+        if (reads == MAX_SETTLE_READS || left <= std::chrono::milliseconds::zero())
+            return std::unexpected(busy_at_bound(tail.bytes()));
+        const auto window = std::min(STOPPED_ASKING, left);
+        if (auto r = port.set_timeout(window); !r) return std::unexpected(r.error());
         const auto n = port.read(buf);
         if (!n && !n.error().is_timeout()) return std::unexpected(n.error());
         if (!n || *n == 0) {
-            if (crossed) return {};
-            crossed = true;
-            continue;
-        }
-        for (const uint8_t b : std::span(buf).first(*n)) {
-            // A request inside the echo crossed what was sent at the module's
-            // end of a slow line, where the echo is made.
-            const bool in_echo = echoed > 0 && echoed < sent.size();
-            if (b == BOOTLOADER_REQUEST && crossed && !in_echo) return std::unexpected(StillAsking{});
-            if (b != BOOTLOADER_REQUEST) {
-                if (echoed == sent.size() || sent[echoed] != b) return std::unexpected(KeepsSending{});
-                ++echoed;
-            }
-            tail.add(b);
-        }
-        if (reads >= MAX_SETTLE_READS || platform.clock->now() >= deadline)
+            if (window == STOPPED_ASKING) return {};
             return std::unexpected(busy_at_bound(tail.bytes()));
+        }
+        // Only the requests tell at the bound whether the module still asks:
+        // the echo may come among them, as late as the line is slow.
+        for (const uint8_t b : std::span(buf).first(*n)) {
+            if (b == BOOTLOADER_REQUEST) {
+                tail.add(b);
+            } else if (echoed < sent.size() && sent[echoed] == b) {
+                ++echoed;
+            } else {
+                return std::unexpected(KeepsSending{});
+            }
+        }
     }
 }
 

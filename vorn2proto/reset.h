@@ -332,15 +332,20 @@ inline constexpr std::chrono::milliseconds SETTLE_BOUND{2500};
 // of a module that is not in its bootloader.
 inline constexpr size_t ASKING_TAIL = 4;
 
-// After what was sent to a bootloader, the requests that crossed it on the
-// line and its echo come less than CROSSING apart (from the sending on); a
-// line quiet that long has brought them all. Then the line must stay quiet
-// for AFTER_CROSSING: a request byte in that time is the module asking
-// anew. A module that asks less often than every CROSSING + AFTER_CROSSING
-// may fall silent for the whole of it and cannot be told from one that took
-// what was sent.
-inline constexpr std::chrono::milliseconds CROSSING{100};
-inline constexpr std::chrono::milliseconds AFTER_CROSSING{450};
+// A module asks for its bootloader at least every LONGEST_ASKING; a line
+// quiet for STOPPED_ASKING after what was sent to it (the margin allows for
+// a module held back a while) shows that the module has stopped asking. The
+// requests that crossed what was sent come first, as late as the line is
+// slow, and a request is no sign of a module still asking until they keep
+// coming to SETTLE_BOUND.
+inline constexpr std::chrono::milliseconds LONGEST_ASKING{500};
+inline constexpr std::chrono::milliseconds STOPPED_ASKING{650};
+static_assert(STOPPED_ASKING > LONGEST_ASKING);
+
+// A module asks at most once a millisecond: within SETTLE_BOUND its requests
+// bring bytes to at most SETTLE_BOUND / FASTEST_ASKING reads. That bounds a
+// settle also where the clock stands still (a scripted one).
+inline constexpr std::chrono::milliseconds FASTEST_ASKING{1};
 
 // Why the line did not settle: the port failed, or it was still busy when the
 // bound ran out, with request bytes (the module still asks for its
@@ -357,12 +362,12 @@ using SettleError = std::variant<serial::PortError, IoError, StillAsking, KeepsS
 std::expected<void, SettleError> drain_until_quiet(ModulePort& port, const Platform& platform);
 
 // After `sent` (the entry; nothing when the module is to be in its
-// bootloader already) only the requests that crossed it and the line's echo
-// of it, in order, may come, less than CROSSING apart; then the line must be
-// quiet for AFTER_CROSSING. A bootloader that took what was sent says
-// nothing until it is asked: any other byte ends the wait at once with
-// KeepsSending, and a request byte after the crossing, outside the echo,
-// with StillAsking, as does a line still asking at SETTLE_BOUND.
+// bootloader already) only request bytes and the line's echo of it, in
+// order, may come, until the line has been quiet for STOPPED_ASKING. A
+// bootloader that took what was sent says nothing until it is asked: any
+// other byte ends the wait at once with KeepsSending, and a line still
+// asking at SETTLE_BOUND (requests that kept coming, not one that came late)
+// with StillAsking.
 std::expected<void, SettleError> await_bootloader_quiet(ModulePort& port, const Platform& platform,
                                                         std::span<const uint8_t> sent = {});
 

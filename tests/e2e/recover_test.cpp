@@ -947,6 +947,7 @@ TEST(RecoverE2e, AWrongAnswerOfAnMgModuleIsNamed) {
         std::string answer;
         std::vector<std::string> args;
         std::string report;
+        std::string last_event = command;  // what the module heard last
     };
     const Case cases[] = {
         {"CMD_UPLOAD_GBL",
@@ -975,7 +976,7 @@ TEST(RecoverE2e, AWrongAnswerOfAnMgModuleIsNamed) {
          {"default-nvparam", "mg"},
          error_report("Unable to default nvparams via bootloader",
                       {R"(Unexpected Reply, expected "OK", got "ER")"})},
-        {"block", "\xF9", {"firmware", "mg", "{fw}"}, load_report(R"(\\xF9)")},
+        {"block", "\xF9", {"firmware", "mg", "{fw}"}, load_report(R"(\\xF9)"), "block 1"},
         {"EOT", "\xF9\x15", {"firmware", "mg", "{fw}"}, load_report(R"(\\xF9)")},
     };
     for (const auto& c : cases) {
@@ -987,20 +988,21 @@ TEST(RecoverE2e, AWrongAnswerOfAnMgModuleIsNamed) {
         EXPECT_EQ(res.status, 1);
         EXPECT_EQ(res.out, "");
         EXPECT_TRUE(ends_with_report(res.err, c.report)) << res.err;
-        const std::string last = r.protocol().back();
-        EXPECT_TRUE(last.starts_with(c.command)) << last << ": nothing after the wrong answer";
+        EXPECT_EQ(r.protocol().back(), c.last_event) << "nothing after the wrong answer";
         for (const auto& form : entry_forms()) EXPECT_EQ(res.err.find(form), std::string::npos) << form;
     }
 }
 
 // A module that does not take this build's entry string keeps asking after
-// it, however seldom within the quiet check that follows the entry; one that
-// takes it stops, at any of these rates. `enter` and `wait` read no reply:
-// the check alone tells them apart.
+// it, however seldom, up to every 500 ms; one that takes it stops, at any of
+// these rates. `enter` and `wait` read no reply: the quiet after the entry
+// alone tells them apart. Every module asks again within the tool's first
+// read after the open, so the request that the open's discard may drop is
+// never its only one there.
 TEST(RecoverE2e, AnMgModuleThatKeepsAskingAfterTheEntryDidNotTakeIt) {
     const std::string still_asking =
         "The module still asks for its bootloader: it did not take the entry string";
-    for (const auto every : {200ms, 300ms}) {
+    for (const auto every : {200ms, 300ms, 500ms}) {
         for (const bool takes : {false, true}) {
             for (const auto& args : {std::vector<std::string>{"enter", "mg"},
                                      std::vector<std::string>{"wait", "mg", "--timeout", "0"}}) {
@@ -1026,36 +1028,126 @@ TEST(RecoverE2e, AnMgModuleThatKeepsAskingAfterTheEntryDidNotTakeIt) {
     }
 }
 
+// On a line that delays every byte each way, the requests that crossed the
+// entry arrive as late as the line is slow, after a gap as long as the
+// module's interval: a module that took the entry is entered all the same,
+// with or without the line's echo (which then comes back before the id), and
+// one that does not take it keeps asking and is told so.
+TEST(RecoverE2e, OnASlowLineOnlyRequestsThatKeepComingAreAModuleStillAsking) {
+    const std::string id_context = "Unable to read device ID via bootloader";
+    const std::string id_inner = "Unable to read unique ID via MG bootloader";
+    const std::string still_asking =
+        "The module still asks for its bootloader: it did not take the entry string";
+    const std::string own_echo = "The reply is the command's own echo: the serial line echoes what is sent";
+    struct Case {
+        int delay;
+        int every;
+        bool takes;
+        bool echo;
+        std::vector<std::string> args;
+        std::string out;  // empty: the command fails with `report`, or succeeds without output
+        std::string report;
+    };
+    const std::string id = "{\"deviceId\":\"000b57fffe123456\"}\n";
+    const Case cases[] = {
+        {150, 250, true, false, {"enter", "mg"}, "", ""},
+        {300, 150, true, false, {"id", "mg"}, id, ""},
+        {300, 400, true, true, {"enter", "mg"}, "", ""},
+        {150, 250, true, true, {"id", "mg"}, "", error_report(id_context, {id_inner, own_echo})},
+        {300,
+         500,
+         false,
+         false,
+         {"enter", "mg"},
+         "",
+         error_report("Unable to enter bootloader", {still_asking})},
+        {150, 200, false, true, {"id", "mg"}, "", error_report(id_context, {id_inner, still_asking})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(fmt::format("{} ms, every {} ms, {}, {}, {}", c.delay, c.every,
+                                 c.takes ? "takes it" : "not taken", c.echo ? "echoing" : "no echo",
+                                 c.args[0]));
+        BootloaderConfig config;
+        config.asks_before_open = true;
+        config.request_interval = std::chrono::milliseconds(c.every);
+        config.faults.latency = std::chrono::milliseconds(c.delay);
+        config.faults.echo = c.echo;
+        config.faults.ignores_entry = !c.takes;
+        Recover r(config);
+        const auto res = r.run(waiting_a_second(r, c.args));
+        EXPECT_EQ(res.out, c.out);
+        if (c.report.empty()) {
+            EXPECT_EQ(res.status, 0) << res.err;
+        } else {
+            EXPECT_EQ(res.status, 1);
+            EXPECT_TRUE(ends_with_report(res.err, c.report)) << res.err;
+        }
+        EXPECT_TRUE(r.sim().wait_for(c.takes ? "entry" : "entry ignored"));
+    }
+}
+
+// The Atmel commands that speak to a module, and what it hears from each;
+// "{hex}" stands for a file of 300 bytes in Intel HEX.
+struct AtmelCommand {
+    std::vector<std::string> args;
+    Events protocol;
+};
+const AtmelCommand ATMEL_ENTER = {{"enter", "atmel"}, {"entry", "s", "I"}};
+const AtmelCommand ATMEL_FIRMWARE = {{"firmware", "atmel", "{hex}"},
+                                     {"entry", "s", "I", "b", "A 0x0000", "B 256", "A 0x0080", "B 44", "E"}};
+const AtmelCommand ATMEL_ERASE_SCRIPT = {{"erase-script", "atmel"},
+                                         {"entry", "s", "I", "A 0x0178", "B 10", "E"}};
+
+// Runs the command against a module of that kind: it succeeds, and the
+// module hears exactly what it should and sees no fault. The module's events.
+Events expect_atmel_command_passes(const BootloaderConfig& config, const AtmelCommand& c) {
+    Recover r(config);
+    auto args = c.args;
+    if (args.back() == "{hex}") {
+        const auto bin = r.file("x.bin", pattern(300));
+        args.back() = r.path("x.hex").string();
+        shell(fmt::format("objcopy -I binary -O ihex {} {}", bin.string(), args.back()));
+    }
+    const auto res = r.run(args);
+    EXPECT_EQ(res.status, 0) << res.err;
+    EXPECT_TRUE(r.sim().wait_for(c.protocol.back()));
+    EXPECT_EQ(r.protocol(), c.protocol);
+    EXPECT_TRUE(r.sim().errors().empty());
+    return r.sim().events();
+}
+
+// An Atmel bootloader's replies may come in pieces: byte by byte, as a UART
+// sends them, or only the block sums in two. Each is read whole.
+TEST(RecoverE2e, AtmelRepliesThatComeInPiecesAreReadWhole) {
+    struct Case {
+        const AtmelCommand& command;
+        std::vector<std::string> paced;  // none: every reply
+    };
+    const Case cases[] = {
+        {ATMEL_ENTER, {}}, {ATMEL_FIRMWARE, {}}, {ATMEL_ERASE_SCRIPT, {}}, {ATMEL_FIRMWARE, {"B"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(fmt::format("{}, {}", c.command.args[0], c.paced.empty() ? "every reply" : "the sums"));
+        BootloaderConfig config = atmel();
+        config.faults.reply_byte_gap = 2ms;
+        config.faults.paced_replies = c.paced;
+        expect_atmel_command_passes(config, c.command);
+    }
+}
+
 // An Atmel module asks until the entry byte reaches it; on a slow line the
 // requests sent meanwhile arrive after the entry. They are not read as the
 // signature: a module that took the entry enters, loads and erases its
-// script as on a quick line.
+// script as on a quick line. The line's delay is kept short: every reply
+// crosses it twice within the 100 ms that a query may take, and on a loaded
+// machine the pseudo-terminal's own delivery, which runs in a kernel worker
+// of ordinary priority, takes its share of them too.
 TEST(RecoverE2e, AtmelRequestsThatCrossTheEntryAreNoSignature) {
-    Recover files;
-    const auto bin = files.file("x.bin", pattern(300));
-    const auto hex = files.path("x.hex").string();
-    shell(fmt::format("objcopy -I binary -O ihex {} {}", bin.string(), hex));
-    struct Case {
-        std::vector<std::string> args;
-        Events protocol;
-    };
-    const Case cases[] = {
-        {{"enter", "atmel"}, {"entry", "s", "I"}},
-        {{"firmware", "atmel", hex}, {"entry", "s", "I", "b", "A 0x0000", "B 256", "A 0x0080", "B 44", "E"}},
-        {{"erase-script", "atmel"}, {"entry", "s", "I", "A 0x0178", "B 10", "E"}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.args[0]);
+    for (const auto& command : {ATMEL_ENTER, ATMEL_FIRMWARE, ATMEL_ERASE_SCRIPT}) {
+        SCOPED_TRACE(command.args[0]);
         BootloaderConfig config = atmel();
-        config.request_interval = 20ms;
-        config.faults.latency = 25ms;
-        Recover r(config);
-        const auto res = r.run(c.args);
-        ASSERT_EQ(res.status, 0) << res.err;
-        ASSERT_TRUE(r.sim().wait_for(c.protocol.back()));
-        EXPECT_EQ(r.protocol(), c.protocol);
-        EXPECT_TRUE(r.sim().errors().empty());
-        const auto events = r.sim().events();
+        config.request_interval = 5ms;
+        config.faults.latency = 10ms;
+        const auto events = expect_atmel_command_passes(config, command);
         const auto entry = std::ranges::find(events, "entry");
         EXPECT_GE(std::count(events.begin(), entry, "request"), 2) << "a request crossed the entry";
     }

@@ -234,6 +234,15 @@ void Bootloader::answer(const std::string& command, std::vector<std::uint8_t> re
             stopping_ = true;
             return;
     }
+    const auto& paced = config_.faults.paced_replies;
+    if (config_.faults.reply_byte_gap.count() > 0 &&
+        (paced.empty() || std::ranges::find(paced, command) != paced.end())) {
+        for (std::size_t i = 0; i < reply.size(); ++i) {
+            if (i > 0) std::this_thread::sleep_for(config_.faults.reply_byte_gap);
+            send({reply[i]});
+        }
+        return;
+    }
     send(reply);
 }
 
@@ -242,12 +251,23 @@ void Bootloader::run() {
     // machine the simulated one must not fall behind the tool, whose first
     // read for a request lasts 100 ms and whose quiet checks take a pause of
     // the module for one that stopped asking. The thread sleeps in poll()
-    // between its steps, so a real-time priority takes little from others;
-    // without CAP_SYS_NICE it gets the highest niceness it may have (which
-    // counts only within its session's group), else it runs as it is.
+    // between its steps, so a real-time priority takes little from others.
+    // Only a privileged process gets one (as an ordinary user SCHED_FIFO
+    // gives EPERM); else the thread takes the lowest niceness that
+    // RLIMIT_NICE allows it, which is its own unless the limit was raised.
+    // The timing tests therefore count on running as root where the machine
+    // is busy.
     const sched_param realtime{.sched_priority = 1};
-    if (::pthread_setschedparam(::pthread_self(), SCHED_FIFO, &realtime) != 0)
-        ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), -20);
+    if (::pthread_setschedparam(::pthread_self(), SCHED_FIFO, &realtime) != 0) {
+        const auto self = static_cast<id_t>(::gettid());
+        rlimit limit{};
+        errno = 0;
+        const int now = ::getpriority(PRIO_PROCESS, self);
+        if (errno == 0 && ::getrlimit(RLIMIT_NICE, &limit) == 0) {
+            const int best = 20 - static_cast<int>(std::min<rlim_t>(limit.rlim_cur, 40));
+            if (best < now) ::setpriority(PRIO_PROCESS, self, best);
+        }
+    }
     bool open = false;
     while (!stopping_) {
         pollfd p{master_fd_, POLLIN, 0};
@@ -263,8 +283,15 @@ void Bootloader::run() {
             if (state_ != State::Bootloader)
                 state_ =
                     config_.asks_when_opened || config_.asks_before_open ? State::Asking : State::Running;
-            request_due_ = Clock::now() + SETTLE;
-            chatter_due_ = request_due_;
+            opened_at_ = Clock::now();
+            opening_due_ = opened_at_ + SETTLE;
+            // Its own requests go on from the first of those, an interval
+            // apart where they arrive.
+            request_due_ = opened_at_ + SETTLE;
+            if (asks_at_opening())
+                request_due_ =
+                    std::max(opened_at_, request_due_ + config_.request_interval - config_.faults.latency);
+            chatter_due_ = opened_at_ + SETTLE;
             event("port opened");
         } else if (!now_open && open) {
             open = false;
@@ -301,12 +328,27 @@ void Bootloader::run() {
                 event("request");
             }
         }
+        // Within the tool's first read it asks at least every OPENING_INTERVAL.
+        // Such a request arrives when it is due: it went out a line's delay
+        // before, when the module was asking already.
+        if (open && state_ == State::Asking && asks_at_opening() &&
+            (!may_begin_entry() || config_.faults.ignores_entry) && Clock::now() >= opening_due_ &&
+            Clock::now() - opened_at_ < OPENING_WINDOW) {
+            opening_due_ = Clock::now() + OPENING_INTERVAL;
+            write_now({config_.faults.wrong_request.value_or(REQUEST)});
+            event("request");
+        }
         if (open && state_ == State::Running && !config_.faults.chatter.empty() &&
             Clock::now() >= chatter_due_) {
             chatter_due_ = Clock::now() + config_.faults.chatter_interval;
             chatter();
         }
     }
+}
+
+bool Bootloader::asks_at_opening() const {
+    return config_.request_interval > OPENING_INTERVAL && !config_.faults.no_request &&
+           (config_.faults.latency.count() == 0 || config_.asks_before_open);
 }
 
 bool Bootloader::may_begin_entry() const {

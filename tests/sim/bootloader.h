@@ -6,9 +6,9 @@
 // would, and keeps what was loaded so that a test can compare it with the
 // file. Fault switches make it stay silent, answer wrongly or cut a reply
 // short, give a wrong sum, never ask, not take the entry, or run its firmware
-// and keep sending (at once, or once it is answered); or make the line
-// echo (late), delay everything it carries, or leave old requests waiting in
-// the port.
+// and keep sending (at once, or once it is answered), or send its replies
+// byte by byte; or make the line echo (late), delay everything it carries,
+// or leave old requests waiting in the port.
 #pragma once
 
 #include <atomic>
@@ -27,6 +27,11 @@
 namespace vornsim {
 
 enum class BootloaderKind { MG, Atmel };
+
+// The tool's first read for a request after it opens the port, and how often
+// a module asks within it at the least.
+inline constexpr std::chrono::milliseconds OPENING_WINDOW{100};
+inline constexpr std::chrono::milliseconds OPENING_INTERVAL{40};
 
 // HangUp: instead of answering, the module closes its side of the
 // pseudo-terminal for good, as a cable pulled out would.
@@ -70,6 +75,12 @@ struct BootloaderFaults {
     // Unlike a count of requests, this does not hang on how soon the tool
     // begins to read.
     bool firmware_when_answered = false;
+    // Its replies come one byte at a time, this far apart (a UART sends one
+    // byte per byte time; an adapter may pass a reply on in more than one
+    // transfer): every reply, or only those of the commands named in
+    // `paced_replies` when it names any (by command, as `replies`).
+    std::chrono::microseconds reply_byte_gap{0};
+    std::vector<std::string> paced_replies;
 };
 
 struct BootloaderConfig {
@@ -86,7 +97,10 @@ struct BootloaderConfig {
     bool returns_to_bootloader = false;
     // Often, as a module may ask: the tool's first read for a request lasts
     // 100 ms, and several requests fall in it even when a loaded machine
-    // holds the simulator back for a while.
+    // holds the simulator back for a while. Whatever its interval, a module
+    // asks again within OPENING_WINDOW of the port's opening (the tool's first
+    // read), so that the request which the open's discard may drop is never
+    // its only one there.
     std::chrono::milliseconds request_interval{10};
     std::vector<std::uint8_t> unique_id = {0x00, 0x0b, 0x57, 0xff, 0xfe, 0x12, 0x34, 0x56};
     std::vector<std::uint8_t> signature = {0x04, 0x97, 0x1E};
@@ -139,6 +153,9 @@ class Bootloader {
     void mg_command(const std::string& line);
     void mg_block();
     void left_bootloader();
+    // Whether it asks more often within the tool's first read than its
+    // interval has it (OPENING_INTERVAL).
+    bool asks_at_opening() const;
     // MG, asking: what it heard so far may be the start of its entry.
     bool may_begin_entry() const;
     void answer(const std::string& command, std::vector<std::uint8_t> reply);
@@ -162,6 +179,8 @@ class Bootloader {
     // Thread state.
     State state_ = State::Running;
     std::chrono::steady_clock::time_point request_due_{};
+    std::chrono::steady_clock::time_point opened_at_{};
+    std::chrono::steady_clock::time_point opening_due_{};
     std::chrono::steady_clock::time_point chatter_due_{};
     std::uint32_t draws_ = 0x9E3779B9;   // state of the chatter's random bytes
     std::vector<std::uint8_t> pending_;  // bytes of the command being received

@@ -367,9 +367,9 @@ std::vector<std::string> entry_forms() {
 }
 
 // A line reached over a network delays every byte both ways and gives back
-// what is sent: the echo of the entry arrives long after the quiet check
-// that follows the entry (a second or more after it, against some 550 ms),
-// where the first command's reply is awaited.
+// what is sent: the echo of the entry arrives long after the quiet that
+// follows the entry has ended it (a second or more after it, against
+// reset::STOPPED_ASKING), where the first command's reply is awaited.
 // Every exchange that reads a reply refuses it, and neither a record nor the
 // error shows the entry.
 TEST(ArmBootloader, ASlowEchoOfTheEntryIsRefusedAndShownNowhere) {
@@ -385,11 +385,13 @@ TEST(ArmBootloader, ASlowEchoOfTheEntryIsRefusedAndShownNowhere) {
          }},
         {"erase the script",
          [](reset::ModulePort& port) {
-             return expect(port, bytes_of(CMD_ERASE_SCRIPT), bytes_of(OK), COMMAND_TIMEOUT);
+             return expect(port, bytes_of(CMD_ERASE_SCRIPT), bytes_of(OK), COMMAND_TIMEOUT, After::Quiet,
+                           Answered::NotYet);
          }},
         {"transfer size",
          [](reset::ModulePort& port) {
-             return expect(port, transfer_size_command(300), bytes_of(OK), COMMAND_TIMEOUT);
+             return expect(port, transfer_size_command(300), bytes_of(OK), COMMAND_TIMEOUT, After::Quiet,
+                           Answered::NotYet);
          }},
     };
     for (const auto latency : {std::chrono::milliseconds(500), std::chrono::milliseconds(700)}) {
@@ -480,10 +482,11 @@ TEST(ArmBootloader, AReplyThatTheLineRunsOnPastIsNoAnswer) {
                 }
                 break;
             case Erase:
-                r = expect(line, erase, bytes_of(OK), COMMAND_TIMEOUT);
+                r = expect(line, erase, bytes_of(OK), COMMAND_TIMEOUT, After::Quiet, Answered::NotYet);
                 break;
             case Boot:
-                r = expect(line, bytes_of(CMD_BOOT), bytes_of(OK), COMMAND_TIMEOUT, After::Anything);
+                r = expect(line, bytes_of(CMD_BOOT), bytes_of(OK), COMMAND_TIMEOUT, After::Anything,
+                           Answered::Before);
                 break;
         }
         switch (c.verdict) {
@@ -550,7 +553,8 @@ TEST(ArmBootloader, AWrongAnswerIsAnUnexpectedReplyWhateverFollowsIt) {
         testing::TestPlatform t;
         testing::ScriptedLine line(t.clock);
         line.at(ms(5), c.reply);
-        const auto r = expect(line, bytes_of(c.command), bytes_of(c.expected), COMMAND_TIMEOUT);
+        const auto r = expect(line, bytes_of(c.command), bytes_of(c.expected), COMMAND_TIMEOUT, After::Quiet,
+                              Answered::NotYet);
         ASSERT_FALSE(r);
         EXPECT_EQ(r.error().message(), c.message);
         if (c.message == echo) {
@@ -562,16 +566,15 @@ TEST(ArmBootloader, AWrongAnswerIsAnUnexpectedReplyWhateverFollowsIt) {
 
 // After the entry a bootloader sends nothing but the line's echo of it and
 // request bytes that crossed it, until it is asked. Any other byte from the
-// entry on, in its pause or in the quiet check after it, is a module that is
-// not in its bootloader: a firmware that asked once (or whose frame ended in
-// a request byte, read first after the port's input was discarded) and runs
-// on. A request byte once the crossing ones are in (the line was quiet for
-// reset::CROSSING), but inside the echo, is a module that did not take the
-// entry and asks again, every few hundred milliseconds or as often as it
-// likes. With --skip-enter nothing was sent, so only request bytes may come.
-// The line is scripted to the millisecond: the request at 10 ms is taken at
-// 40 ms, the crossing ends at 140 ms at the earliest and the quiet check
-// 450 ms later.
+// entry on, in its pause or in the quiet after it, is a module that is not
+// in its bootloader: a firmware that asked once (or whose frame ended in a
+// request byte, read first after the port's input was discarded) and runs
+// on. Requests that keep coming to the settle's bound, every few hundred
+// milliseconds or as often as the module likes, are a module that did not
+// take the entry; one that comes late, after a pause, is not. With
+// --skip-enter nothing was sent, so only request bytes may come. The line is
+// scripted to the millisecond: the request at 10 ms is taken at 40 ms, and
+// the line must then be quiet for reset::STOPPED_ASKING.
 TEST(ArmBootloader, FromTheEntryOnOnlyItsEchoAndRequestBytesMayCome) {
     using ms = std::chrono::milliseconds;
     const Bytes entry = text(entry_access_string());
@@ -619,8 +622,13 @@ TEST(ArmBootloader, FromTheEntryOnOnlyItsEchoAndRequestBytesMayCome) {
          StillAsking},
         {"keeps asking every 500 ms", false, [&](auto& l) { l.every(ms(500), ms(10), ms(5000), request); },
          StillAsking},
-        {"asks again after the quiet, on a line that echoes", false,
-         [&](auto& l) { l.at(ms(10), request).at(ms(45), entry).at(ms(400), request); }, StillAsking},
+        {"keeps asking after a quiet, on a line that echoes", false,
+         [&](auto& l) { l.at(ms(10), request).at(ms(45), entry).every(ms(400), ms(400), ms(5000), request); },
+         StillAsking},
+        {"one late request after its echo and a quiet", false,
+         [&](auto& l) { l.at(ms(10), request).at(ms(45), entry).at(ms(400), request); }, Settled},
+        {"one late request after a quiet as long as the window", false,
+         [&](auto& l) { l.at(ms(10), request).at(ms(40 + 640), request); }, Settled},
         {"asked every 300 ms and took the entry, a request crossing it", false,
          [&](auto& l) { l.at(ms(10), request).at(ms(60), request); }, Settled},
         {"keeps asking every 5 ms, on a line that echoes", false,
@@ -654,6 +662,60 @@ TEST(ArmBootloader, FromTheEntryOnOnlyItsEchoAndRequestBytesMayCome) {
         }
         EXPECT_TRUE(line.dtr.empty()) << "every module asked";
         EXPECT_EQ(line.written, c.skip_enter ? Bytes{} : entry) << "the entry and nothing else";
+    }
+}
+
+// On a slow line the requests that crossed the entry arrive as late as the
+// line is slow, the last one after a gap as long as the module's interval;
+// the module took the entry when the line then stays quiet, whatever the
+// delay, the interval or an echo. One that does not take it keeps asking and
+// is told so at the settle's bound. The module stands at the end of a line
+// that delays every byte the same each way, on the scripted clock; `id`
+// follows the entry as the command does (with an echo, the command's own
+// echo comes before the answer).
+TEST(ArmBootloader, OnASlowLineOnlyRequestsThatKeepComingAreAModuleStillAsking) {
+    using ms = std::chrono::milliseconds;
+    const std::string still_asking =
+        "The module still asks for its bootloader: it did not take the entry string";
+    for (const int delay : {0, 50, 150, 300, 900}) {
+        for (const bool echo : {false, true}) {
+            for (const int every : {1, 10, 150, 250, 400, 200, 500}) {
+                const bool takes = every != 200 && every != 500;
+                for (const int stall : {0, 100}) {
+                    if (stall > 0 && (!takes || every > 50)) continue;
+                    SCOPED_TRACE(fmt::format("delay {} ms, every {} ms, stall {} ms, {}, {}", delay, every,
+                                             stall, echo ? "echoing" : "no echo",
+                                             takes ? "takes it" : "not taken"));
+                    testing::TestPlatform t;
+                    testing::DelayedMgModule line(t.clock, entry_access_string(),
+                                                  {.delay = ms(delay),
+                                                   .interval = ms(every),
+                                                   .takes_entry = takes,
+                                                   .echo = echo,
+                                                   .stall = ms(stall)});
+                    const auto entered_at = t.clock.now();
+                    const auto r = reset_into_bootloader(line, 1, t.platform);
+                    if (!takes) {
+                        ASSERT_FALSE(r);
+                        EXPECT_EQ(r.error().message(), still_asking);
+                        EXPECT_LE(t.clock.now() - entered_at, ms(1000) + reset::SETTLE_BOUND);
+                        continue;
+                    }
+                    ASSERT_TRUE(r) << r.error().message();
+                    const auto id = comm_whole(line, id_command(), UNIQUE_ID_REPLY, COMMAND_TIMEOUT);
+                    if (echo) {
+                        ASSERT_FALSE(id);
+                        EXPECT_TRUE(std::holds_alternative<Error::CommandEcho>(id.error().value()))
+                            << id.error().message();
+                    } else {
+                        ASSERT_TRUE(id) << id.error().message();
+                        EXPECT_EQ(Bytes(id->begin() + 2, id->end()),
+                                  (Bytes{0x00, 0x0b, 0x57, 0xff, 0xfe, 0x12, 0x34, 0x56}));
+                    }
+                    EXPECT_EQ(line.heard, (std::vector<std::string>{"entry", "CMD_GET_UNIQUE_ID"}));
+                }
+            }
+        }
     }
 }
 
@@ -768,11 +830,13 @@ TEST(ArmBootloader, ARunningFirmwareIsNoBootloader) {
          },
          "The module is not in its bootloader: the line kept sending past the end of the reply"},
         {[](reset::ModulePort& port) {
-             return expect(port, bytes_of(CMD_ERASE_SCRIPT), bytes_of(OK), COMMAND_TIMEOUT);
+             return expect(port, bytes_of(CMD_ERASE_SCRIPT), bytes_of(OK), COMMAND_TIMEOUT, After::Quiet,
+                           Answered::NotYet);
          },
          wrong_answer},
         {[](reset::ModulePort& port) {
-             return expect(port, transfer_size_command(300), bytes_of(OK), COMMAND_TIMEOUT);
+             return expect(port, transfer_size_command(300), bytes_of(OK), COMMAND_TIMEOUT, After::Quiet,
+                           Answered::NotYet);
          },
          wrong_answer},
     };

@@ -222,6 +222,72 @@ TEST(AtmelBootloader, ValidationAndExchangeFailures) {
     }
 }
 
+// A bootloader's reply may come in pieces: a UART sends it a byte time per
+// byte, and an adapter may pass it on in more than one transfer. It is read
+// until it is whole, each read with its own record of the bytes it brought;
+// a piece left behind would be taken for the next reply.
+TEST(AtmelBootloader, AReplyThatComesInPiecesIsReadWhole) {
+    const auto read_count = [](const std::string& m) { return std::stoul(m.substr(6)); };
+    for (const bool only_sums : {false, true}) {
+        SCOPED_TRACE(only_sums ? "the block sums in two pieces" : "every reply byte by byte");
+        BootloaderConfig config;
+        config.block_size = 128;
+        config.faults.reply_byte_gap = std::chrono::milliseconds(3);
+        if (only_sums) config.faults.paced_replies = {"B"};
+        auto sim = start(config);
+        testing::TestPlatform t;
+        testing::LogCapture logs;
+        const auto map = map_of(0x0000, 0x0130);
+        const auto r = firmware(sim->pty_path(), map, 10, t.platform);
+        ASSERT_TRUE(r) << r.error().message();
+        ASSERT_TRUE(sim->wait_for("E"));
+        EXPECT_EQ(sim->protocol(), (Events{"entry", "s", "I", "b", "A 0x0000", "B 128", "A 0x0040", "B 128",
+                                           "A 0x0080", "B 48", "E"}));
+        EXPECT_TRUE(sim->errors().empty()) << sim->errors().front();
+        const auto flash = sim->flash();
+        for (const auto& [address, byte] : map) EXPECT_EQ(flash.at(address), byte) << address;
+        // The reads after the signature's command bring its three bytes
+        // between them, and the last record shows the whole reply.
+        const auto msgs = logs.messages();
+        auto at = std::ranges::find(msgs, "Writing: [115]");
+        ASSERT_NE(at, msgs.end());
+        size_t brought = 0;
+        std::string last;
+        for (++at; at != msgs.end() && !at->starts_with("Writing: "); ++at)
+            if (at->starts_with("Read: ")) {
+                brought += read_count(*at);
+                last = *at;
+            }
+        EXPECT_EQ(brought, 3u);
+        EXPECT_TRUE(last.ends_with(" [4, 151, 30]")) << last;
+    }
+}
+
+// The reply's time-out counts from the send: a silent module costs one read
+// of it, as a reply that comes whole does; pieces that come within it make
+// the reply, and the port keeps the time-out the exchange was given.
+TEST(AtmelBootloader, AReplyIsAwaitedForItsTimeOutFromTheSend) {
+    using ms = std::chrono::milliseconds;
+    const Bytes signature(std::begin(SIGNATURE), std::end(SIGNATURE));
+    const Bytes command = {'s'};
+    {
+        testing::TestPlatform t;
+        testing::ScriptedLine line(t.clock);
+        const auto from = t.clock.now();
+        EXPECT_EQ(comm(line, command, 3, QUERY_TIMEOUT), Bytes(3, 0));
+        EXPECT_EQ(line.reads, std::vector<ms>{QUERY_TIMEOUT});
+        EXPECT_EQ(t.clock.now() - from, QUERY_TIMEOUT);
+    }
+    {
+        testing::TestPlatform t;
+        testing::ScriptedLine line(t.clock);
+        line.at(ms(5), {0x04}).at(ms(40), {0x97}).at(ms(90), {0x1E});
+        EXPECT_EQ(comm(line, command, 3, QUERY_TIMEOUT), signature);
+        EXPECT_EQ(line.reads.size(), 3u);
+        EXPECT_EQ(line.timeout(), QUERY_TIMEOUT);
+    }
+}
+
 TEST(AtmelBootloader, SignatureAndVersionDebugForms) {
     BootloaderConfig config;
     config.faults.replies["s"] = Reply::Silent;
@@ -241,11 +307,12 @@ TEST(AtmelBootloader, SignatureAndVersionDebugForms) {
 // A module asks until the entry byte reaches it: on a line with latency the
 // requests it sent while the entry was on its way arrive after it. The line
 // is let settle after the entry's pause, so they are not read as the
-// signature, and the module, which took the entry, is loaded.
+// signature, and the module, which took the entry, is loaded. The delay is
+// short, as every reply crosses it twice within a query's 100 ms.
 TEST(AtmelBootloader, RequestsThatCrossTheEntryAreNoSignature) {
     BootloaderConfig config;
-    config.request_interval = std::chrono::milliseconds(20);
-    config.faults.latency = std::chrono::milliseconds(25);
+    config.request_interval = std::chrono::milliseconds(5);
+    config.faults.latency = std::chrono::milliseconds(10);
     auto sim = start(config);
     testing::TestPlatform t;
     t.platform.clock = &system_clock();  // the pause and the quiet are real

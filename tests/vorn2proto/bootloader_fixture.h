@@ -2,8 +2,9 @@
 // real paths, USB devices or sleeps (a temporary layout, a fake USB back end
 // that records its control transfers, a scripted clock), a port that turns a
 // DTR pulse into a reset of the simulated module (a pseudo-terminal has no
-// modem lines), a line scripted to the millisecond on the scripted clock,
-// and a byte bar that records what it was told.
+// modem lines), a line scripted to the millisecond on the scripted clock, an
+// MG module at the far end of a slow line on that clock, and a byte bar that
+// records what it was told.
 #pragma once
 
 #include <stdlib.h>
@@ -12,10 +13,12 @@
 #include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "vorn2proto/clock.h"
@@ -172,10 +175,34 @@ class CountingPort final : public DelegatingPort {
 // and gives every byte that has arrived by then (bytes due at the same
 // moment arrive together). Nothing sleeps for real, and the reads alone move
 // the clock, as a real line's waits would. DTR and writes are recorded.
-class ScriptedLine final : public reset::ModulePort {
+// What a line on the scripted clock shares: DTR and writes are recorded, the
+// time-out is kept for the reads.
+class RecordingLine : public reset::ModulePort {
   public:
     using ms = std::chrono::milliseconds;
 
+    std::vector<bool> dtr;
+    std::vector<uint8_t> written;
+
+    std::optional<std::string> name() const override { return std::nullopt; }
+    std::expected<void, serial::PortError> set_dtr(bool on) override {
+        dtr.push_back(on);
+        return {};
+    }
+    std::expected<void, serial::PortError> set_timeout(ms t) override {
+        timeout_ = t;
+        return {};
+    }
+    ms timeout() const override { return timeout_; }
+    std::expected<void, serial::IoError> flush() override { return {}; }
+    std::expected<void, serial::PortError> discard_buffers() override { return {}; }
+
+  protected:
+    ms timeout_{100};
+};
+
+class ScriptedLine final : public RecordingLine {
+  public:
     explicit ScriptedLine(ManualClock& clock) : clock_(clock), start_(clock.now()) {}
 
     // The bytes arrive together at `at` after the line was made.
@@ -195,20 +222,8 @@ class ScriptedLine final : public reset::ModulePort {
         return *this;
     }
 
-    std::vector<bool> dtr;
-    std::vector<uint8_t> written;
     std::vector<ms> reads;  // the time-out of every read, in order
 
-    std::optional<std::string> name() const override { return std::nullopt; }
-    std::expected<void, serial::PortError> set_dtr(bool on) override {
-        dtr.push_back(on);
-        return {};
-    }
-    std::expected<void, serial::PortError> set_timeout(ms t) override {
-        timeout_ = t;
-        return {};
-    }
-    ms timeout() const override { return timeout_; }
     std::expected<size_t, serial::IoError> read(std::span<uint8_t> buf) override {
         reads.push_back(timeout_);
         if (next_ == arrivals_.size() || arrivals_[next_].due > clock_.now() + timeout_) {
@@ -225,8 +240,6 @@ class ScriptedLine final : public reset::ModulePort {
         written.insert(written.end(), b.begin(), b.end());
         return {};
     }
-    std::expected<void, serial::IoError> flush() override { return {}; }
-    std::expected<void, serial::PortError> discard_buffers() override { return {}; }
     std::expected<void, serial::IoError> discard_input() override {
         while (next_ < arrivals_.size() && arrivals_[next_].due <= clock_.now()) ++next_;
         return {};
@@ -246,7 +259,132 @@ class ScriptedLine final : public reset::ModulePort {
     ManualClock::time_point start_;
     std::vector<Arrival> arrivals_;
     size_t next_ = 0;
-    ms timeout_{100};
+};
+
+// An MG module asking for its bootloader at the far end of a line that
+// delays every byte by the same time each way, on the test's scripted clock
+// (reads move it as on ScriptedLine). It has been asking, every `interval`,
+// since long before the line was made, so its requests are on the line from
+// the start. Its last request before the entry reaches it goes out just
+// before (the latest a request can cross the entry), after a stall of the
+// module when one is given. One that takes the entry then falls silent
+// until it is asked, and answers the unique-id command and every other
+// command ("OK"); one that does not keeps asking on its schedule. With
+// `echo` it gives back every byte it hears, before it acts on it.
+class DelayedMgModule final : public RecordingLine {
+  public:
+    struct Config {
+        ms delay{0};
+        ms interval{10};
+        bool takes_entry = true;
+        bool echo = false;
+        ms stall{0};
+        std::vector<uint8_t> unique_id = {0x00, 0x0b, 0x57, 0xff, 0xfe, 0x12, 0x34, 0x56};
+    };
+
+    DelayedMgModule(ManualClock& clock, std::string_view entry, Config config)
+        : clock_(clock), start_(clock.now()), entry_(entry), config_(std::move(config)) {
+        ask_from(start_ - config_.delay);
+    }
+
+    std::vector<std::string> heard;  // "entry", then each command line
+
+    std::expected<size_t, serial::IoError> read(std::span<uint8_t> buf) override {
+        const auto next = arrivals_.upper_bound(consumed_);
+        if (next == arrivals_.end() || next->first.first > clock_.now() + timeout_) {
+            clock_.advance(timeout_);
+            return std::unexpected(serial::IoError::from_errno(ETIMEDOUT));
+        }
+        if (next->first.first > clock_.now()) clock_.advance(next->first.first - clock_.now());
+        size_t n = 0;
+        for (auto it = next; n < buf.size() && it != arrivals_.end() && it->first.first <= clock_.now();
+             ++it) {
+            buf[n++] = it->second;
+            consumed_ = it->first;
+        }
+        return n;
+    }
+    std::expected<void, serial::IoError> write_all(std::span<const uint8_t> bytes) override {
+        written.insert(written.end(), bytes.begin(), bytes.end());
+        const auto heard_at = clock_.now() + config_.delay;
+        for (const uint8_t b : bytes) hear(heard_at, b);
+        return {};
+    }
+    std::expected<void, serial::IoError> discard_input() override {
+        while (true) {
+            const auto next = arrivals_.upper_bound(consumed_);
+            if (next == arrivals_.end() || next->first.first > clock_.now()) return {};
+            consumed_ = next->first;
+        }
+    }
+
+  private:
+    using Time = ManualClock::time_point;
+    // By arrival, then by the order in which it was put on the line.
+    using Key = std::pair<Time, uint64_t>;
+    static constexpr auto HORIZON = std::chrono::seconds(20);
+
+    // The module sends the bytes at `sent`; they arrive a delay later.
+    void send(Time sent, std::span<const uint8_t> bytes) {
+        for (const uint8_t b : bytes) arrivals_.emplace(Key{sent + config_.delay, order_++}, b);
+    }
+    void ask_at(Time sent) {
+        const uint8_t request[] = {reset::BOOTLOADER_REQUEST};
+        send(sent, request);
+    }
+    // Requests from `from` on, every interval, up to the horizon.
+    void ask_from(Time from) {
+        for (auto t = from; t < start_ + HORIZON; t += config_.interval) ask_at(t);
+    }
+    // Drops the requests sent from `from` on (that have not arrived yet).
+    void stop_asking(Time from) {
+        std::erase_if(arrivals_, [&](const auto& a) {
+            return a.first > consumed_ && a.first.first >= from + config_.delay &&
+                   a.second == reset::BOOTLOADER_REQUEST;
+        });
+    }
+    void hear(Time at, uint8_t b) {
+        if (config_.echo) send(at, std::span(&b, 1));
+        line_.push_back(static_cast<char>(b));
+        if (!entered_) {
+            if (line_.size() < entry_.size()) return;
+            if (line_ == entry_) {
+                heard.push_back("entry");
+                // Its last request before the entry went out just before it,
+                // after the stall; one that does not take it asks on from there.
+                const auto last = at - std::chrono::milliseconds(1);
+                stop_asking(last - config_.stall);
+                if (config_.takes_entry) {
+                    ask_at(last);
+                    entered_ = true;
+                } else {
+                    ask_from(last);
+                }
+            }
+            line_.clear();
+            return;
+        }
+        const bool id = line_.starts_with("CMD_GET_UNIQUE_ID\n");
+        if ((id && line_.size() < 19) || (!id && b != '\n')) return;
+        heard.push_back(line_.substr(0, line_.find('\n')));
+        std::vector<uint8_t> reply{'O', 'K'};
+        if (id) {
+            reply = {0x55, 0xAA};
+            reply.insert(reply.end(), config_.unique_id.begin(), config_.unique_id.end());
+        }
+        send(at, reply);
+        line_.clear();
+    }
+
+    ManualClock& clock_;
+    Time start_;
+    std::string entry_;
+    Config config_;
+    std::map<Key, uint8_t> arrivals_;
+    Key consumed_{Time::min(), 0};
+    uint64_t order_ = 0;
+    std::string line_;
+    bool entered_ = false;
 };
 
 struct RecordingBar final : reset::ByteBar {
