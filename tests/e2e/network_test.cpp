@@ -347,7 +347,8 @@ TEST(NetworkListenAtATerminal, EveryLineStartsARowOfItsOwnAndItsBytesAreThoseOfA
             lines += row + "\n";
         }
         EXPECT_EQ(lines, expected) << r.err;
-        // One copy of the spinner: the finished one, below the last line.
+        // No frame is left behind a line: the spinner's one copy is the
+        // finished one, a blank row below the last line.
         EXPECT_EQ(std::ranges::count_if(rows, spinner_row), 0) << r.err;
     }
 }
