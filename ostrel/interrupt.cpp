@@ -226,9 +226,16 @@ std::expected<Receiver, Error> install_interrupt_handler(Signals signals) {
 
 bool take_typed_echo() { return typed_echo.exchange(false); }
 
+bool ctrl_c_pending() {
+    sigset_t pending;
+    return ::sigpending(&pending) == 0 && ::sigismember(&pending, SIGINT) == 1;
+}
+
 std::string clear_of_echo(std::string_view text, bool terminal) {
     if (!terminal || !take_typed_echo()) return std::string(text);
-    if (text.starts_with('\n') || text.starts_with('\r')) return std::string(text);
+    // A carriage return goes back over the echo's row: what follows it (a
+    // redraw's erase, above all) would overwrite the echo or erase it.
+    if (text.starts_with('\n')) return std::string(text);
     return "\n" + std::string(text);
 }
 

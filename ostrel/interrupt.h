@@ -107,8 +107,10 @@ std::expected<Receiver, Error> install_interrupt_handler(Signals signals = Signa
 // handler marks a typed one (the terminal's, not one sent with kill). These
 // give `text` as it is to be written: to a terminal, the first text after the
 // mark starts a row of its own, with one line feed put first unless it starts
-// one itself (a line feed, or a carriage return back over the row), and takes
-// the mark. Off a terminal the text is unchanged and the mark stays.
+// with one itself, and takes the mark. A text that starts with a carriage
+// return (a redraw, which then erases its row) gets the line feed too: it
+// would go back over the echo's row. Off a terminal the text is unchanged and
+// the mark stays.
 std::string clear_of_echo(std::string_view text, bool terminal);
 // The same for a descriptor, asked whether it is a terminal only once a
 // typed Ctrl-C is marked.
@@ -116,6 +118,11 @@ std::string clear_of_echo_at(int fd, std::string_view text);
 // Takes the mark: whether a Ctrl-C was typed since the last text written to
 // a terminal took it. For a writer that puts its text clear of the echo itself.
 bool take_typed_echo();
+// Whether a SIGINT has come that the handler has not run for yet. The
+// terminal echoes a typed Ctrl-C as it sends the signal, so until the
+// handler has marked it the echo may already stand where the cursor stood;
+// a writer that would go back over that row (a redraw) waits.
+bool ctrl_c_pending();
 
 enum class Poll : uint8_t { Nothing, Interrupted, Disconnected };
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ostrel/interrupt.h"
+#include "ostrel/progress.h"
 
 namespace ostrel::output {
 
@@ -31,7 +32,13 @@ Result<> print_line(std::string_view text) {
     return print_text(line);
 }
 
-Result<> print_text(std::string_view text) { return write_all(STDOUT_FILENO, "standard output", text); }
+Result<> print_text(std::string_view text) {
+    Result<> written;
+    progress::write_beside_display(STDOUT_FILENO, text, [&](std::string_view bytes) {
+        written = write_all(STDOUT_FILENO, "standard output", bytes);
+    });
+    return written;
+}
 
 Result<> print_to_stderr(std::string_view text) {
     return write_all(STDERR_FILENO, "standard error", interrupt::clear_of_echo_at(STDERR_FILENO, text));

@@ -14,7 +14,10 @@ namespace ostrel::output {
 
 // Writes the text and a line break to standard output, whole, and flushes.
 Result<> print_line(std::string_view text);
-// Writes the text as it is to standard output, whole.
+// Writes the text as it is to standard output, whole. When standard output
+// is the terminal on which a bar or spinner is drawn, the text takes the
+// line's row and the line is drawn again below it, through standard error
+// (see progress::write_beside_display).
 Result<> print_text(std::string_view text);
 // Writes the text as it is to standard error, whole (notes for the user, not
 // records); on a terminal, clear of the echo of a Ctrl-C typed there.

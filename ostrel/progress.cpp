@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -187,6 +188,16 @@ void end_line(const void* owner, const Target& t, std::string_view text) {
     write_to(t, text);
 }
 
+// Where text that stands on rows of its own starts beside the drawn line:
+// in the line's row, erased, or, when a Ctrl-C was typed beside the line, on
+// the row below it, so that the echo stays at that row's end.
+std::string_view row_for_text() { return interrupt::take_typed_echo() ? "\n" : ERASE_ROW; }
+
+// What follows such text: the line drawn again on a row of its own.
+std::string drawn_below(const Drawn& d, std::string_view text) {
+    return (text.ends_with('\n') ? "" : "\n") + line_for(d.target, d.tmpl, d.state);
+}
+
 // Writes text that starts rows of its own (a note, a log record) to the
 // descriptor, through the screen's lock. Where a line stands drawn there it
 // is erased, or ended when a Ctrl-C was typed beside it (its echo stays on
@@ -201,12 +212,18 @@ void write_rows(int fd, std::optional<bool> terminal, std::string_view text) {
         write_all(fd, terminal ? interrupt::clear_of_echo(text, *terminal) : interrupt::clear_of_echo_at(fd, text));
         return;
     }
-    const Drawn& d = *s.drawn;
-    std::string out(interrupt::take_typed_echo() ? "\n" : ERASE_ROW);
+    std::string out(row_for_text());
     out += text;
-    if (!text.ends_with('\n')) out += '\n';
-    out += line_for(d.target, d.tmpl, d.state);
+    out += drawn_below(*s.drawn, text);
     write_all(fd, out);
+}
+
+// Whether the two descriptors are one terminal, however each was opened.
+bool same_terminal(int a, int b) {
+    struct stat sa {};
+    struct stat sb {};
+    return ::isatty(a) == 1 && ::isatty(b) == 1 && ::fstat(a, &sa) == 0 && ::fstat(b, &sb) == 0 &&
+           sa.st_rdev == sb.st_rdev;
 }
 
 // The length of the escape sequence at the start of `s` (CSI or a lone
@@ -337,6 +354,22 @@ void print_note(std::string_view text, Target target) {
 
 void write_below_display(int fd, std::string_view text) { write_rows(fd, std::nullopt, text); }
 
+void write_beside_display(int fd, std::string_view text, const std::function<void(std::string_view)>& write) {
+    Screen& s = screen();
+    std::unique_lock lock(s.mutex);
+    if (!s.drawn || !same_terminal(fd, s.drawn->target.fd)) {
+        // Elsewhere the result never meets the line: a pipe that is slow to
+        // be read holds up no redraw.
+        lock.unlock();
+        write(text);
+        return;
+    }
+    const Drawn& d = *s.drawn;
+    write_all(d.target.fd, row_for_text());
+    write(text);
+    write_all(d.target.fd, drawn_below(d, text));
+}
+
 void ProgressBar::print_below(std::string_view text) { print_note(text, target_); }
 
 void ProgressBar::draw() {
@@ -360,6 +393,9 @@ Spinner::Spinner(std::string message, Target target)
         std::unique_lock wait_lock(m);
         while (!cv.wait_for(wait_lock, stop, TICK, [] { return false; })) {
             if (stop.stop_requested()) return;
+            // The echo of a Ctrl-C typed beside the line may stand at its end
+            // before the handler has marked it: the redraw waits for the mark.
+            if (interrupt::ctrl_c_pending()) continue;
             std::lock_guard lock(mutex_);
             if (stopping_) return;
             ++state_.tick;

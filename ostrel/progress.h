@@ -2,13 +2,15 @@
 // whenever their position or message changes, and spinners that a ticker
 // thread redraws every 120 ms. Nothing is drawn unless the target is a
 // terminal, so scripts reading standard error see only the log. The line
-// last drawn on a terminal is known process-wide, so that notes and log
-// records written there, from any thread, take its row and have it drawn
-// again below them instead of being glued to it or erased by its redraw.
+// last drawn on a terminal is known process-wide, so that notes, log
+// records and results written there, from any thread and whether to standard
+// error or to standard output on the same terminal, take its row and have it
+// drawn again below them instead of being glued to it or erased by its redraw.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -76,6 +78,15 @@ void print_note(std::string_view text, Target target = Target::standard_error())
 // it is written as it stands, clear of the echo of a typed Ctrl-C. Text that
 // cannot be written is dropped.
 void write_below_display(int fd, std::string_view text);
+
+// Writes a result (text for standard output) to the descriptor with
+// `write`, which writes its bytes as they are. When the descriptor is the
+// terminal on which a bar or spinner is drawn, however it was opened, the
+// result takes the drawn line's row as text from write_below_display does,
+// and the line is drawn again below it: the erase and the redraw go to the
+// line's own descriptor, so the result's bytes never change. Else `write`
+// alone runs.
+void write_beside_display(int fd, std::string_view text, const std::function<void(std::string_view)>& write);
 
 class ProgressBar {
 public:

@@ -112,36 +112,63 @@ TEST(DisplayLog, FindsRecordsStandOnRowsOfTheirOwnBesideItsBar) {
     }
 }
 
-// Ctrl-C typed during find's move with the log at debug: the echo stays at
-// the end of the bar's row as drawn then, and below it the records and the
-// notice each start a row of their own, with no empty row between them.
+// Ctrl-C typed during find's move, once with the log at debug and twice
+// with the log at info: each echo stays at the end of the bar's row as drawn
+// then, and below it the records, the notice and the bar drawn again each
+// start a row of its own, with no empty row between them.
 TEST(DisplayLog, ATypedCtrlCTheNoticeAndTheRecordsStandOnRowsOfTheirOwn) {
     const std::string told =
         "Ctrl-C: finishing the move of 0a1b2c so that it is not left half-done; press Ctrl-C again to abandon it";
-    for (const unsigned short columns : {40, 80}) {
-        SCOPED_TRACE(columns);
-        auto options = quick();
-        options.sim.faults.late = 250ms;
-        e2e::SimHarness h(options);
-        plant_network(h, destination());
-        auto child = e2e::spawn_on_terminal(h, {"find", "--move", "dest", "0a1b2c,0a1b2d"},
-                                            {.columns = columns, .ctrl_c_echoed = true},
-                                            {"OSTREL_LOG=ostrel::find=debug"});
-        ASSERT_TRUE(child->read_until([&](const std::string&) { return called(h, "save 4"); }, 60s))
-            << child->shown();
-        child->type("\x03");
-        const auto r = child->finish();
-        EXPECT_EQ(r.status, 1) << r.err;
-        const std::string text = written_text(r.err);
-        EXPECT_NE(text.find("DEBUG ostrel::find] Got interrupt\n" + told + "\n"), std::string::npos) << r.err;
-        const auto rows = bars_marked(e2e::screen_rows(r.err, columns));
-        EXPECT_EQ(count_of(rows, "<bar>^C"), 1) << r.err;
-        EXPECT_EQ(count_of(rows, "<bar>"), 1) << r.err;
-        const auto echoed = std::ranges::find(rows, "<bar>^C");
-        ASSERT_NE(echoed, rows.end());
-        ASSERT_NE(echoed + 1, rows.end());
-        EXPECT_TRUE(record_at(*(echoed + 1), 0)) << *(echoed + 1);
-        EXPECT_EQ(without_bars(rows), e2e::screen_rows(text, columns)) << r.err;
+    const struct {
+        const char* log;
+        int presses;
+        std::string written;  // in what the command wrote to be read
+    } cases[] = {
+        {"ostrel::find=debug", 1, "DEBUG ostrel::find] Got interrupt\n" + told + "\n"},
+        {"info", 2, "INFO  ostrel::find] Found: \"0a1b2c\""},
+    };
+    for (const auto& c : cases) {
+        for (const unsigned short columns : {40, 80}) {
+            SCOPED_TRACE(fmt::format("{}, {} presses at {} columns", c.log, c.presses, columns));
+            auto options = quick();
+            options.sim.faults.late = 250ms;
+            e2e::SimHarness h(options);
+            plant_network(h, destination());
+            auto child = e2e::spawn_on_terminal(h, {"find", "--move", "dest", "0a1b2c,0a1b2d"},
+                                                {.columns = columns, .ctrl_c_echoed = true},
+                                                {std::string("OSTREL_LOG=") + c.log});
+            ASSERT_TRUE(child->read_until([&](const std::string&) { return called(h, "save 4"); }, 60s))
+                << child->shown();
+            child->type("\x03");
+            if (c.presses == 2) {
+                // The notice, and the bar drawn again beneath it.
+                ASSERT_TRUE(child->read_until(
+                    [&](const std::string& shown) {
+                        const auto at = shown.find(told);
+                        return at != shown.npos && shown.find(e2e::REDRAW, at) != shown.npos;
+                    },
+                    20s))
+                    << child->shown();
+                child->type("\x03");
+            }
+            const auto r = child->finish();
+            EXPECT_EQ(r.status, 1) << r.err;
+            const std::string text = written_text(r.err);
+            EXPECT_NE(text.find(c.written), std::string::npos) << r.err;
+            EXPECT_EQ(std::ranges::count(r.err, '^'), c.presses) << r.err;
+            const auto rows = bars_marked(e2e::screen_rows(r.err, columns));
+            EXPECT_EQ(count_of(rows, "<bar>^C"), c.presses) << r.err;
+            EXPECT_EQ(count_of(rows, "<bar>"), 1) << r.err;
+            // Below each echo a row of its own: a record, the notice or the bar.
+            for (auto echoed = rows.begin(); echoed != rows.end(); ++echoed) {
+                if (*echoed != "<bar>^C") continue;
+                ASSERT_NE(echoed + 1, rows.end());
+                const std::string& next = *(echoed + 1);
+                EXPECT_TRUE(record_at(next, 0) || next.starts_with("Ctrl-C: ") || next.starts_with("<bar>"))
+                    << next;
+            }
+            EXPECT_EQ(without_bars(rows), e2e::screen_rows(text, columns)) << r.err;
+        }
     }
 }
 

@@ -407,9 +407,9 @@ std::vector<std::string> bars_marked(std::vector<std::string> rows) {
 
 // Ctrl-C typed twice during find's move on a terminal narrower than the bar's
 // line. The terminal echoes each where the cursor stands, at the bar's end:
-// the echo stays whole at the end of the bar's row, the notice starts below
-// it, and the report below the bar as last drawn, with no row left between
-// (the bar's end starts it) and no older copy of the bar above the newer.
+// each echo stays whole at the end of the bar's row, the notice starts below
+// the first, the bar's next redraw below the second, and the report below
+// the bar as last drawn, with no row left between (the bar's end starts it).
 TEST(MoveInterrupt, ATypedCtrlCStaysWholeBesideFindsBarAtAnyWidth) {
     const std::string report = PARTIAL_A + "Caused by:\n    0: Interrupted\n    1: " + HEARD_B + "\n";
     for (const unsigned short columns : {20, 40, 80}) {
@@ -432,9 +432,10 @@ TEST(MoveInterrupt, ATypedCtrlCStaysWholeBesideFindsBarAtAnyWidth) {
         child->type("\x03");
         const auto r = child->finish();
         EXPECT_EQ(r.status, 1);
-        // The bar's last redraw (rebooting the bridge) takes the row of the second echo.
+        // The bar's last redraw (rebooting the bridge) starts below the second echo.
         std::vector<std::string> screen = {"<bar>^C"};
         std::ranges::copy(e2e::screen_rows(TOLD_A, columns), std::back_inserter(screen));
+        screen.push_back("<bar>^C");
         screen.push_back("<bar>");
         std::ranges::copy(e2e::screen_rows(report, columns), std::back_inserter(screen));
         EXPECT_EQ(bars_marked(e2e::screen_rows(r.err, columns)), screen) << r.err;

@@ -1,12 +1,16 @@
 // `network ping`, `listen` and `sniff` through the built binary against the
 // simulated mesh: what the tool sends, the lines it prints for what the mesh
-// sends it, and how Ctrl-C and time-outs end the waits.
+// sends it, and how Ctrl-C and time-outs end the waits; and, on a real
+// pseudo-terminal, where its lines and a typed Ctrl-C stand beside the
+// spinner of `listen` and `expect`.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -16,6 +20,8 @@
 
 #include "e2e/child.h"
 #include "e2e/harness.h"
+#include "e2e/screen.h"
+#include "e2e/terminal.h"
 
 namespace {
 
@@ -267,6 +273,129 @@ TEST(NetworkListen, AKilledCommandLeavesThePortFree) {
         EXPECT_EQ(exclusive, 0);
         ::close(other_user);
         EXPECT_EQ(h.run({"network", "listen", "--timeout", "0"}).status, 0);
+    }
+}
+
+// ---- at a terminal ----
+
+// The frames of a spinner without message as it ticks, and as it stands
+// once finished (its frame a blank).
+constexpr std::array<std::string_view, 8> TICKING = {"⠁ ", "⠂ ", "⠄ ", "⡀ ", "⢀ ", "⠠ ", "⠐ ", "⠈ "};
+constexpr std::string_view FINISHED = "  ";
+
+bool spinner_row(std::string_view row) {
+    return std::ranges::any_of(TICKING, [&](std::string_view frame) { return row.starts_with(frame); });
+}
+
+// What the terminal was sent apart from the spinner: every redraw's erase,
+// the frame drawn after it, and the line end below the finished spinner.
+std::string without_spinner(const std::string& shown) {
+    std::string rest = shown.substr(0, shown.find(e2e::REDRAW));
+    for (std::string line : e2e::drawn_lines(shown)) {
+        for (const auto frame : TICKING)
+            if (line.starts_with(frame)) line.erase(0, frame.size());
+        if (line == std::string(FINISHED) + "\n") line.clear();
+        rest += line;
+    }
+    return rest;
+}
+
+// How many times the part was sent.
+bool shown_times(const std::string& shown, std::string_view part, size_t n) { return count_of(shown, part) >= n; }
+
+// `network listen` at a shell's prompt, RPCs coming while its spinner ticks,
+// its output on the spinner's terminal or piped on: on the terminal every
+// line starts a row of its own, none behind a spinner's frame, with the
+// spinner drawn again below it; and the output's bytes are those written to
+// the pipe, where the terminal shows the spinner alone.
+TEST(NetworkListenAtATerminal, EveryLineStartsARowOfItsOwnAndItsBytesAreThoseOfAPipe) {
+    constexpr unsigned short columns = 40;
+    constexpr int heard = 8;
+    std::string expected;
+    for (int i = 0; i < heard; ++i) expected += fmt::format("{{\"0a1b2c\":[\"tick\",{}]}}\n", i);
+    for (const bool piped : {false, true}) {
+        SCOPED_TRACE(piped ? "piped" : "on the terminal");
+        e2e::SimHarness h;
+        auto child =
+            e2e::spawn_on_terminal(h, {"network", "listen"}, {.columns = columns, .output_piped = piped});
+        const auto out = [&] { return piped ? child->output() : child->shown(); };
+        // Once the spinner is drawn the port is open and every RPC is heard.
+        ASSERT_TRUE(child->read_until([](const std::string& shown) { return contains(shown, e2e::REDRAW); }, 30s))
+            << child->shown();
+        for (int i = 0; i < heard; ++i) {
+            h.sim().inject_rpc(NODE_A, {Value::str("tick"), Value::integer(static_cast<std::uint16_t>(i))});
+            const std::string line = fmt::format("\"tick\",{}]}}\n", i);
+            ASSERT_TRUE(child->read_until([&](const std::string&) { return contains(out(), line); }, 20s))
+                << child->shown();
+            // Spread over several of the spinner's ticks.
+            std::this_thread::sleep_for(50ms);
+        }
+        ::kill(child->pid(), SIGINT);
+        const auto r = child->finish();
+        ASSERT_EQ(r.status, 0) << r.err;
+        const auto rows = e2e::screen_rows(r.err, columns);
+        if (piped) {
+            EXPECT_EQ(child->output(), expected);
+            EXPECT_EQ(rows, std::vector<std::string>{}) << r.err;  // the finished spinner, a blank
+            continue;
+        }
+        EXPECT_EQ(without_spinner(r.err), expected) << r.err;
+        std::string lines;
+        for (const auto& row : rows) {
+            if (!contains(row, "{")) continue;
+            EXPECT_TRUE(row.starts_with("{")) << r.err;
+            lines += row + "\n";
+        }
+        EXPECT_EQ(lines, expected) << r.err;
+        // No frame is left behind a line: the spinner's one copy is the
+        // finished one, a blank row below the last line.
+        EXPECT_EQ(std::ranges::count_if(rows, spinner_row), 0) << r.err;
+    }
+}
+
+// Ctrl-C typed at the terminal while `listen` or `expect` waits under its
+// spinner: the terminal echoes it at the spinner's end, and neither a later
+// tick nor the finished spinner erases it; what follows starts below it.
+TEST(WaitingAtATerminal, ATypedCtrlCStaysOnScreen) {
+    constexpr unsigned short columns = 80;
+    const struct {
+        std::vector<std::string> args;
+        const char* log;
+        int status;
+        const char* after;  // how the row that follows the echo's ends; empty: it is blank
+    } cases[] = {
+        {{"network", "listen"}, "info", 0, ""},
+        {{"network", "expect", "zzz", "--timeout", "600"}, "info", 1, ""},
+        {{"network", "listen"}, "debug", 0, "DEBUG ostrel::network] Got interrupt"},
+        {{"network", "expect", "zzz", "--timeout", "600"}, "debug", 1, "DEBUG ostrel::network] Got interrupt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(fmt::format("{} at {}", c.args[1], c.log));
+        e2e::SimHarness h;
+        auto child = e2e::spawn_on_terminal(h, c.args, {.columns = columns, .ctrl_c_echoed = true},
+                                            {std::string("OSTREL_LOG=") + c.log});
+        // The spinner has ticked at least once.
+        ASSERT_TRUE(child->read_until([](const std::string& shown) { return shown_times(shown, e2e::REDRAW, 2); },
+                                      30s))
+            << child->shown();
+        child->type("\x03");
+        const auto r = child->finish();
+        EXPECT_EQ(r.status, c.status) << r.err;
+        const auto rows = e2e::screen_rows(r.err, columns);
+        const auto echoed = std::ranges::find_if(rows, [](const std::string& row) { return row.ends_with("^C"); });
+        ASSERT_NE(echoed, rows.end()) << r.err;
+        EXPECT_TRUE(spinner_row(*echoed) && echoed->size() == TICKING[0].size() + 2) << *echoed;
+        EXPECT_EQ(count_of(r.err, "^C"), 1u) << r.err;
+        // The finished spinner, a blank row, or the record of the interrupt.
+        const std::string next = echoed + 1 == rows.end() ? "" : *(echoed + 1);
+        if (*c.after) {
+            EXPECT_TRUE(next.ends_with(c.after)) << r.err;
+        } else {
+            EXPECT_EQ(next, "") << r.err;
+        }
+        if (c.status == 1) {
+            EXPECT_EQ(rows.back(), "    Timed out while expecting RPC matching zzz") << r.err;
+        }
     }
 }
 

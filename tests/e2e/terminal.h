@@ -1,9 +1,10 @@
 // A child run as a terminal's session runs it: a new session whose
 // controlling terminal is a pseudo-terminal (raw, 120 columns), which is also
-// its standard input, output and error. The test reads what the terminal
-// shows, and can close the terminal as a closed window or a dropped SSH
-// session does: the kernel then sends the session SIGHUP, and every later
-// write to the terminal fails. Header-only, like child.h.
+// its standard input, output and error (or output goes to a pipe). The test
+// reads what the terminal shows, and can close the terminal as a closed
+// window or a dropped SSH session does: the kernel then sends the session
+// SIGHUP, and every later write to the terminal fails. Header-only, like
+// child.h.
 #pragma once
 
 #include <fcntl.h>
@@ -36,6 +37,10 @@ struct TerminalOptions {
     bool ctrl_c_echoed = false;
     // Started with SIGHUP ignored, as nohup starts a command.
     bool hangup_ignored = false;
+    // Standard output goes to a pipe that the test reads (output()), as when
+    // the output is piped on to another program; standard input and error
+    // stay on the terminal.
+    bool output_piped = false;
 };
 
 class TerminalChild {
@@ -55,14 +60,22 @@ class TerminalChild {
         size.ws_col = options.columns;
         int slave = -1;
         detail::check(::openpty(&master_, &slave, nullptr, &mode, &size) == 0, "openpty");
+        int out_pipe[2] = {-1, -1};
+        if (options.output_piped) detail::check(::pipe2(out_pipe, O_CLOEXEC) == 0, "pipe2");
         pid_ = ::fork();
         detail::check(pid_ >= 0, "fork");
         if (pid_ == 0) {
             if (::setsid() < 0 || ::ioctl(slave, TIOCSCTTY, 0) < 0) ::_exit(127);
             if (options.hangup_ignored) ::signal(SIGHUP, SIG_IGN);
-            detail::exec_child(slave, slave, slave, {}, exec.argv(), exec.envp());
+            detail::exec_child(slave, options.output_piped ? out_pipe[1] : slave, slave, {}, exec.argv(),
+                               exec.envp());
         }
         ::close(slave);
+        if (options.output_piped) {
+            ::close(out_pipe[1]);
+            output_fd_ = out_pipe[0];
+            ::fcntl(output_fd_, F_SETFL, O_NONBLOCK);
+        }
     }
     TerminalChild(const TerminalChild&) = delete;
     TerminalChild& operator=(const TerminalChild&) = delete;
@@ -72,9 +85,12 @@ class TerminalChild {
             ::waitpid(pid_, nullptr, 0);
         }
         close_terminal();
+        if (output_fd_ >= 0) ::close(output_fd_);
     }
 
     pid_t pid() const { return pid_; }
+    // What was written to standard output when it is piped.
+    const std::string& output() const { return output_; }
     // Everything the terminal has been sent so far.
     const std::string& shown() const { return shown_; }
 
@@ -90,8 +106,13 @@ class TerminalChild {
         return true;
     }
 
-    // Types the text on the terminal's keyboard.
-    void type(const std::string& text) const {
+    // Types the text on the terminal's keyboard, once what the terminal was
+    // sent before is read, as a user sees it before pressing a key: a typed
+    // Ctrl-C makes the terminal throw away what it was sent and has not
+    // passed on yet.
+    void type(const std::string& text) {
+        while (master_ >= 0 && !gone_ && read_some(0)) {
+        }
         detail::check(::write(master_, text.data(), text.size()) == static_cast<ssize_t>(text.size()),
                       "type");
     }
@@ -123,6 +144,7 @@ class TerminalChild {
         pid_ = -1;
         while (master_ >= 0 && !gone_ && read_some(0)) {
         }
+        read_output();
         if (WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);
         if (WIFSIGNALED(wstatus)) result.signal = WTERMSIG(wstatus);
         result.err = shown_;
@@ -132,6 +154,7 @@ class TerminalChild {
   private:
     // One read of what is waiting, after at most `wait_ms`; whether it gave anything.
     bool read_some(int wait_ms) {
+        read_output();
         pollfd p{master_, POLLIN, 0};
         if (::poll(&p, 1, wait_ms) <= 0) return false;
         char buf[4096];
@@ -145,8 +168,17 @@ class TerminalChild {
         return false;
     }
 
+    // Reads what is waiting in the output pipe, keeping it from filling.
+    void read_output() {
+        char buf[4096];
+        for (ssize_t n; output_fd_ >= 0 && (n = ::read(output_fd_, buf, sizeof buf)) > 0;)
+            output_.append(buf, static_cast<size_t>(n));
+    }
+
     pid_t pid_ = -1;
     int master_ = -1;
+    int output_fd_ = -1;
+    std::string output_;
     bool gone_ = false;
     std::string shown_;
 };

@@ -171,8 +171,8 @@ TEST(InterruptHandlerDeathTest, ASignalStartedIgnoredStaysSoButCtrlC) {
 
 // A Ctrl-C typed on a terminal is echoed there ("^C") where the cursor
 // stands: the first text written to a terminal after it starts a row of its
-// own, with a line feed unless it starts at a row's start itself, and only
-// that text. A SIGINT sent by kill leaves no echo and changes nothing, nor
+// own, with a line feed unless it starts with one itself, and only that
+// text. A SIGINT sent by kill leaves no echo and changes nothing, nor
 // does a typed one change what goes elsewhere than to a terminal. Run in a
 // process of its own: a session whose controlling terminal is a
 // pseudo-terminal that echoes Ctrl-C and turns it into SIGINT.
@@ -206,11 +206,14 @@ TEST(InterruptHandlerDeathTest, TheFirstTextOnATerminalAfterATypedCtrlCStartsARo
             if (clear_of_echo_at(slave, report) != "\n" + report) ::_exit(18);
             if (clear_of_echo_at(slave, report) != report) ::_exit(19);
 
-            // A note or a redraw starts at a row's start already, and takes the echo's mark.
-            for (const std::string& own_row :
-                 {std::string("\nCtrl-C: a note\n"), std::string("\r\x1b[2K[#>-]")}) {
+            // A note starts a row of its own already; a redraw, which goes back
+            // over its row and erases it, starts on the row below the echo.
+            // Either takes the echo's mark.
+            for (const auto& [text, written] :
+                 {std::pair<std::string, std::string>("\nCtrl-C: a note\n", "\nCtrl-C: a note\n"),
+                  std::pair<std::string, std::string>("\r\x1b[2K[#>-]", "\n\r\x1b[2K[#>-]")}) {
                 if (!typed()) ::_exit(20);
-                if (clear_of_echo(own_row, true) != own_row) ::_exit(21);
+                if (clear_of_echo(text, true) != written) ::_exit(21);
                 if (clear_of_echo(report, true) != report) ::_exit(22);
             }
             ::_exit(0);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <stdlib.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -212,6 +213,65 @@ TEST(ProgressDisplay, EveryLineFitsTheTerminalAsItIsAtThatRedraw) {
     bar.inc();
     EXPECT_EQ(e2e::on_screen(pty.drawn().back()), 22u);
     bar.finish();
+}
+
+// A result for standard output written while a bar is drawn. Where the
+// output is the bar's own terminal, by its descriptor or opened again, the
+// result takes the bar's row and the bar is drawn again below it, the erase
+// and the redraw through the bar's descriptor; a result without a line end
+// gets one there. On another terminal or a pipe the result goes as it is and
+// the bar's terminal is sent nothing. Either way the result's bytes are
+// written unchanged to the descriptor given.
+TEST(ProgressDisplay, AResultOnTheBarsTerminalTakesItsRow) {
+    const Pty pty(40);
+    const Pty other(40);
+    int pipe_fds[2];
+    ASSERT_EQ(::pipe2(pipe_fds, O_NONBLOCK), 0);
+    const int same = ::dup(pty.slave);
+    const int reopened = ::open(::ptsname(pty.master), O_WRONLY | O_NOCTTY);
+    ASSERT_GE(reopened, 0);
+    const struct {
+        const char* name;
+        int fd;
+        int read_back;  // where the result alone arrives; -1: on the bar's terminal
+        std::string result;
+    } cases[] = {
+        {"same descriptor", same, -1, "{\"0a1b2c\":[\"tick\",1]}\n"},
+        {"opened again", reopened, -1, "{\"0a1b2c\":[\"tick\",2]}\n"},
+        {"no line end", same, -1, "partial"},
+        {"another terminal", other.slave, other.master, "{\"0a1b2c\":[\"tick\",3]}\n"},
+        {"pipe", pipe_fds[1], pipe_fds[0], "{\"0a1b2c\":[\"tick\",4]}\n"},
+    };
+    ProgressBar bar(3, DEFAULT_BAR, Target{.fd = pty.slave, .terminal = true, .width = 80});
+    const std::string bar_line = pty.drawn().back();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string written;
+        write_beside_display(c.fd, c.result, [&](std::string_view text) {
+            written += text;
+            ASSERT_EQ(::write(c.fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+        });
+        EXPECT_EQ(written, c.result);
+        if (c.read_back < 0) {
+            const std::string ended = c.result.ends_with('\n') ? c.result : c.result + "\n";
+            EXPECT_EQ(pty.drawn(), (std::vector<std::string>{ended, bar_line}));
+        } else {
+            EXPECT_EQ(pty.drawn(), std::vector<std::string>{});
+            std::string arrived;
+            for (pollfd p{c.read_back, POLLIN, 0}; ::poll(&p, 1, 100) > 0;) arrived += drain(c.read_back);
+            EXPECT_EQ(arrived, c.result);
+        }
+    }
+    // Once the bar is finished, nothing is drawn there to make room.
+    bar.finish();
+    pty.drawn();
+    write_beside_display(same, "after\n", [&](std::string_view text) {
+        ASSERT_EQ(::write(same, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+    });
+    std::string after;
+    for (pollfd p{pty.master, POLLIN, 0}; ::poll(&p, 1, 100) > 0;) after += drain(pty.master);
+    EXPECT_EQ(after, "after\n");
+    for (const int fd : {same, reopened, pipe_fds[0], pipe_fds[1]}) ::close(fd);
 }
 
 // The spinner's ticker redraws its line from a thread of its own while
