@@ -25,6 +25,9 @@ static_assert(is_marker_shape(MARKER), "OSTREL_ATMEL_COMMAND_MARKER: 8 upper-cas
 
 using Port = reset::ModulePort;
 
+Error serial_error(serial::PortError e) { return Error(Error::Serial{std::move(e)}); }
+Error io_error(serial::IoError e) { return Error(Error::Io{std::move(e)}); }
+
 constexpr uint8_t FILL = 0xFF;
 constexpr uint8_t CMD_SIGNATURE[] = {'s'};
 constexpr uint8_t CMD_VERSION[] = {'I'};
@@ -202,9 +205,8 @@ std::array<uint8_t, 2> block_sum(std::span<const uint8_t> data) {
 
 std::expected<std::unique_ptr<Port>, Error> open_serial(const std::string& device,
                                                         const reset::Platform& platform) {
-    const auto serial = [](serial::PortError e) { return Error(Error::Serial{e}); };
-    auto port = TRY(reset::map_error(platform.open_port(device, PORT_SETTINGS), serial));
-    TRY(reset::map_error(port->discard_buffers(), serial));
+    auto port = TRY(reset::map_error(platform.open_port(device, PORT_SETTINGS), serial_error));
+    TRY(reset::map_error(port->discard_buffers(), serial_error));
     return port;
 }
 
@@ -215,9 +217,8 @@ std::expected<void, Error> reset_into_bootloader(Port& port, uint16_t wait, cons
                          reset::await_error<Error>));
     const uint8_t entry[] = {ENTRY};
     LOG_TRACE(TARGET, "Writing: {}", packet_serial::decimal_list(entry));
-    const auto io = [](serial::IoError e) { return Error(Error::Io{std::move(e)}); };
-    TRY(reset::map_error(port.write_all(entry), io));
-    TRY(reset::map_error(port.flush(), io));
+    TRY(reset::map_error(port.write_all(entry), io_error));
+    TRY(reset::map_error(port.flush(), io_error));
     platform.clock->sleep(reset::ENTRY_PAUSE);
     // The entry has no reply: requests that the module sent while the entry
     // was on its way, and on a slow line those still coming, would be read as
@@ -237,7 +238,6 @@ std::expected<std::vector<uint8_t>, Error> comm(Port& port, std::span<const uint
     // whole or its time-out, counted from the send, has run out. Each read
     // has its record; what does not arrive stays zero.
     const auto deadline = system_clock().now() + timeout;
-    const auto port_error = [](serial::PortError e) { return Error(Error::Serial{std::move(e)}); };
     size_t got = 0;
     while (got < reply_length) {
         const auto n = port.read(std::span(reply).subspan(got));
@@ -249,10 +249,10 @@ std::expected<std::vector<uint8_t>, Error> comm(Port& port, std::span<const uint
         got += *n;
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - system_clock().now());
         if (*n == 0 || got == reply_length || left <= std::chrono::milliseconds::zero()) break;
-        TRY(reset::map_error(port.set_timeout(left), port_error));
+        TRY(reset::map_error(port.set_timeout(left), serial_error));
     }
     // The port keeps the time-out this exchange was given.
-    TRY(reset::map_error(port.set_timeout(timeout), port_error));
+    TRY(reset::map_error(port.set_timeout(timeout), serial_error));
     return reply;
 }
 
