@@ -98,18 +98,33 @@ Result<> show_record(const cli::ArgMatches& args, std::string_view start) {
     return print_text(render_for_output(TRY(Store<Record>::read(db, name))));
 }
 
+// Reads the record named `name`, lets `change` change it and writes it
+// (under the name it then has), all in one transaction: no other command's
+// write comes between the read and the write, so none is undone by it.
+template <class Record, class Change>
+Result<Record> rewrite_record(Database& db, const std::string& name, Change&& change) {
+    return db.write_transaction([&]() -> Result<Record> {
+        auto record = TRY(Store<Record>::read(db, name));
+        TRY(change(record));
+        TRY(Store<Record>::upsert(db, record));
+        return record;
+    });
+}
+
 template <class Record>
 Result<> copy_record(const cli::ArgMatches& args, std::string_view start) {
     LOG_DEBUG(TARGET, "{}", start);
     auto db = TRY(open_db(args));
-    auto record = TRY(Store<Record>::read(db, TRY(text_arg(args, "from"))));
-    record.name = TRY(text_arg(args, "to"));
-    TRY(Store<Record>::upsert(db, record));
+    const auto from = TRY(text_arg(args, "from"));
+    TRY(rewrite_record<Record>(db, from, [&](Record& record) -> Result<> {
+        record.name = TRY(text_arg(args, "to"));
+        return {};
+    }));
     return {};
 }
 
-// Written under the new name first, so that a failed delete leaves the
-// record under both names rather than under none.
+// Written under the new name, then deleted under the old, in one
+// transaction: a failure leaves the record as it was.
 template <class Record>
 Result<> move_record(const cli::ArgMatches& args, std::string_view start) {
     LOG_DEBUG(TARGET, "{}", start);
@@ -117,11 +132,14 @@ Result<> move_record(const cli::ArgMatches& args, std::string_view start) {
     const auto to = TRY(text_arg(args, "to"));
     if (from == to) return {};
     auto db = TRY(open_db(args));
-    auto record = TRY(Store<Record>::read(db, from));
-    record.name = to;
-    TRY(Store<Record>::upsert(db, record));
-    TRY(Store<Record>::remove(db, from));
-    return {};
+    return db.write_transaction([&]() -> Result<> {
+        TRY(rewrite_record<Record>(db, from, [&](Record& record) -> Result<> {
+            record.name = to;
+            return {};
+        }));
+        TRY(Store<Record>::remove(db, from));
+        return {};
+    });
 }
 
 template <class Record>
@@ -316,42 +334,56 @@ Result<> print_property(const Property& property, const Record& record, bool was
     return print_property(property.name, property.get(record));
 }
 
+// A property of the table, or the error that names an unknown one.
+template <class Table>
+Result<const typename Table::value_type*> property_in(const Table& table, std::string_view kind,
+                                                      std::string_view name) {
+    if (const auto* property = find_property(table, name)) return property;
+    return std::unexpected(Error(fmt::format("unknown {} property `{}`", kind, name)));
+}
+
+// The record as stored or, to set a value, as `change` changed it and wrote
+// it back in one step.
+template <class Record, class Change>
+Result<Record> read_or_rewrite(Database& db, const std::string& name, bool setting, Change&& change) {
+    if (setting) return rewrite_record<Record>(db, name, change);
+    return Store<Record>::read(db, name);
+}
+
+// The property is set (when it applies) and the profile written back, also
+// when nothing was set.
 Result<> edit_profile(const cli::ArgMatches& args) {
     LOG_DEBUG(TARGET, "view/edit profile...");
     auto db = TRY(open_db(args));
-    auto profile = TRY(vorn_profile::read_profile(db, TRY(text_arg(args, "name"))));
+    const auto name = TRY(text_arg(args, "name"));
     const auto property_name = args.get_one("property");
-    if (!property_name) return print_text(render_for_output(profile));
-
-    const auto* property = find_property(PROFILE_PROPERTIES, *property_name);
-    if (!property)
-        return std::unexpected(Error(fmt::format("unknown profile property `{}`", *property_name)));
-    const bool applies = applies_to(property->applies, profile);
     const auto value = args.get_one("value");
-    if (value) {
-        if (applies) TRY(property->set(profile, *value));
-        TRY(vorn_profile::upsert_profile(db, profile));
-    }
-    if (!applies) return {};
-    return print_property(*property, profile, value.has_value());
+    const bool setting = property_name && value;
+    const auto profile = TRY(read_or_rewrite<Profile>(db, name, setting, [&](Profile& p) -> Result<> {
+        const auto* property = TRY(property_in(PROFILE_PROPERTIES, "profile", *property_name));
+        if (applies_to(property->applies, p)) TRY(property->set(p, *value));
+        return {};
+    }));
+    if (!property_name) return print_text(render_for_output(profile));
+    const auto* property = TRY(property_in(PROFILE_PROPERTIES, "profile", *property_name));
+    if (!applies_to(property->applies, profile)) return {};
+    return print_property(*property, profile, setting);
 }
 
 Result<> edit_network(const cli::ArgMatches& args) {
     LOG_DEBUG(TARGET, "view/edit network...");
     auto db = TRY(open_db(args));
-    auto network = TRY(vorn_profile::read_network(db, TRY(text_arg(args, "name"))));
+    const auto name = TRY(text_arg(args, "name"));
     const auto property_name = args.get_one("property");
-    if (!property_name) return print_text(render_for_output(network));
-
-    const auto* property = find_property(NETWORK_PROPERTIES, *property_name);
-    if (!property)
-        return std::unexpected(Error(fmt::format("unknown network property `{}`", *property_name)));
     const auto value = args.get_one("value");
-    if (value) {
-        TRY(property->set(network, property->name, *value));
-        TRY(vorn_profile::upsert_network(db, network));
-    }
-    return print_property(*property, network, value.has_value());
+    const bool setting = property_name && value;
+    const auto network = TRY(read_or_rewrite<Network>(db, name, setting, [&](Network& n) -> Result<> {
+        const auto* property = TRY(property_in(NETWORK_PROPERTIES, "network", *property_name));
+        return property->set(n, property->name, *value);
+    }));
+    if (!property_name) return print_text(render_for_output(network));
+    const auto* property = TRY(property_in(NETWORK_PROPERTIES, "network", *property_name));
+    return print_property(*property, network, setting);
 }
 
 // ---- scan and import ------------------------------------------------------

@@ -125,11 +125,16 @@ Result<std::optional<vorn_profile::Profile>> read_existing(vorn_profile::Databas
     return std::unexpected(Error(profile.error()));
 }
 
+// Read and written in one transaction, so that a setting another command
+// stores in the profile meanwhile is not undone.
 Result<> point_profile_at(vorn_profile::Database& db, const std::string& name, const std::string& path,
                           uint32_t speed) {
-    auto profile = TRY(read_existing(db, name)).value_or(vorn_profile::Profile::new_serial(name));
-    profile.link = vorn_profile::SerialLink{path, speed};
-    TRY(vorn_profile::upsert_profile(db, profile));
+    const auto profile = TRY(db.write_transaction([&]() -> Result<vorn_profile::Profile> {
+        auto profile = TRY(read_existing(db, name)).value_or(vorn_profile::Profile::new_serial(name));
+        profile.link = vorn_profile::SerialLink{path, speed};
+        TRY(vorn_profile::upsert_profile(db, profile));
+        return profile;
+    }));
     return output::print_line(profile.serialize());
 }
 

@@ -320,16 +320,27 @@ std::expected<Rec, Error> read_record(Database& db, std::string_view sql, std::s
     return std::move(*rec);
 }
 
+template <class Rec>
+std::expected<bool, Error> default_is_readable(Database& db, std::string_view select) {
+    const StoredRow row = TRY(fetch_row(db, select, DEFAULT_NAME));
+    return row.state == StoredRow::State::Text && Rec::from_json(row.text).has_value();
+}
+
 // Writes the default record unless the row named "default" reads as a
 // record. Only a missing or unusable row is replaced: a database failure is
 // returned, so that a passing fault never overwrites a user's edited default.
+// A readable row costs one read and no lock; otherwise the row is looked at
+// again under the write lock, since another command may have written it (or
+// set a value in it) since the first look.
 template <class Rec>
 std::expected<void, Error> ensure_default(Database& db, std::string_view select,
                                           std::expected<void, Error> (*upsert)(Database&, const Rec&),
                                           const Rec& fallback) {
-    const StoredRow row = TRY(fetch_row(db, select, DEFAULT_NAME));
-    if (row.state == StoredRow::State::Text && Rec::from_json(row.text)) return {};
-    return upsert(db, fallback);
+    if (TRY(default_is_readable<Rec>(db, select))) return {};
+    return db.write_transaction([&]() -> std::expected<void, Error> {
+        if (TRY(default_is_readable<Rec>(db, select))) return {};
+        return upsert(db, fallback);
+    });
 }
 
 template <class Rec>
@@ -351,17 +362,107 @@ Listing<Rec> list_records(Database& db, std::string_view sql, std::string_view w
 
 constexpr int OPEN_FLAGS = SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
 
+// ---- how SQLite reaches the file --------------------------------------
+
+using OpenCall = int (*)(const char*, int, int);
+using FullPathnameCall = int (*)(sqlite3_vfs*, const char*, int, char*);
+
+// How the store reaches its files: the system's default VFS under a name of
+// its own with one change (below), and the open call that SQLite's Unix
+// layer made before the store's was put in its place.
+struct FileAccess {
+    sqlite3_vfs vfs{};
+    FullPathnameCall full_pathname = nullptr;
+    OpenCall open = nullptr;
+};
+
+const FileAccess& file_access();
+
+// A database path whose last component is a link to no file is refused, so
+// that no database is ever created at the far end of a link. Links among
+// its directories are followed, as for any file a user names. SQLite then
+// opens the path that links resolve to with O_NOFOLLOW, so a link put there
+// in the meantime fails the open instead of being followed.
+int full_pathname_no_dangling_link(sqlite3_vfs* vfs, const char* name, int size, char* out) {
+    struct stat st {};
+    if (::lstat(name, &st) == 0 && S_ISLNK(st.st_mode) && ::stat(name, &st) != 0 &&
+        (errno == ENOENT || errno == ENOTDIR || errno == ELOOP))
+        return SQLITE_CANTOPEN_SYMLINK;
+    return file_access().full_pathname(vfs, name, size, out);
+}
+
+// Every file SQLite opens is opened without waiting, since opening a FIFO
+// read-only waits for a writer, for ever if none comes. A FIFO is refused,
+// even one that appears at the path after the store has looked at it;
+// anything else gets the mode SQLite asked for.
+int open_without_waiting(const char* path, int flags, int mode) {
+    const int fd = file_access().open(path, flags | O_NONBLOCK, mode);
+    if (fd < 0) return fd;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISFIFO(st.st_mode)) {
+        ::close(fd);
+        errno = ENXIO;
+        return -1;
+    }
+    if (const int now = ::fcntl(fd, F_GETFL); now >= 0 && (flags & O_NONBLOCK) == 0)
+        ::fcntl(fd, F_SETFL, now & ~O_NONBLOCK);
+    return fd;
+}
+
+// Registers the store's way to files and puts its open beneath SQLite, once.
+bool install(FileAccess& access) {
+    sqlite3_vfs* system = sqlite3_vfs_find(nullptr);
+    access.vfs = *system;
+    access.vfs.pNext = nullptr;
+    access.vfs.zName = "ostrel";
+    access.vfs.xFullPathname = full_pathname_no_dangling_link;
+    access.full_pathname = system->xFullPathname;
+    access.open = reinterpret_cast<OpenCall>(system->xGetSystemCall(system, "open"));
+    system->xSetSystemCall(system, "open", reinterpret_cast<sqlite3_syscall_ptr>(open_without_waiting));
+    return sqlite3_vfs_register(&access.vfs, 0) == SQLITE_OK;
+}
+
+const FileAccess& file_access() {
+    static FileAccess access;
+    static const bool installed = install(access);
+    (void)installed;
+    return access;
+}
+
+// What stands at a plain path when it is neither a regular file nor a
+// directory (SQLite reports a directory itself); none when it is missing.
+std::optional<std::string_view> special_file_kind(const std::string& path) {
+    struct Kind {
+        mode_t type;
+        std::string_view name;
+    };
+    static constexpr std::array<Kind, 4> KINDS{{{S_IFIFO, "a FIFO"},
+                                                {S_IFSOCK, "a socket"},
+                                                {S_IFCHR, "a character device"},
+                                                {S_IFBLK, "a block device"}}};
+    if (path.empty() || path == ":memory:" || path.starts_with("file:")) return std::nullopt;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+    for (const auto& kind : KINDS)
+        if ((st.st_mode & S_IFMT) == kind.type) return kind.name;
+    return std::nullopt;
+}
+
+std::string not_a_regular_file(const std::string& path, std::string_view kind) {
+    return fmt::format("{}: {} ({}, not a regular file)", sqlite3_errstr(SQLITE_CANTOPEN), path, kind);
+}
+
 // Opens an existing database, through a symbolic link too; else creates it,
 // readable by its owner alone (it will hold proxy passwords and packet keys,
 // and SQLite gives its journal and WAL files the same mode), and never at
 // the far end of a link. The path may be a name or an SQLite URI.
 int open_existing_or_create(const std::string& path, sqlite3** db) {
-    if (const int rc = sqlite3_open_v2(path.c_str(), db, OPEN_FLAGS, nullptr); rc == SQLITE_OK) return rc;
+    const char* vfs = file_access().vfs.zName;
+    if (const int rc = sqlite3_open_v2(path.c_str(), db, OPEN_FLAGS, vfs); rc == SQLITE_OK) return rc;
     sqlite3_close_v2(*db);
     *db = nullptr;
     const mode_t old_mask = ::umask(077);
-    const int rc =
-        sqlite3_open_v2(path.c_str(), db, OPEN_FLAGS | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
+    const int rc = sqlite3_open_v2(path.c_str(), db, OPEN_FLAGS | SQLITE_OPEN_CREATE, vfs);
     ::umask(old_mask);
     return rc;
 }
@@ -509,10 +610,17 @@ std::expected<Database, Error> Database::open(const std::string& path) {
     if (const auto nul = path.find('\0'); nul != std::string::npos)
         return std::unexpected(
             Error(Error::Kind::Db, fmt::format("nul byte found in provided data at position: {}", nul)));
+    // Such a file is never opened: a FIFO would hold the command for ever,
+    // and a device would take the database's pages.
+    if (const auto kind = special_file_kind(path))
+        return std::unexpected(Error(Error::Kind::Db, not_a_regular_file(path, *kind)));
     sqlite3* raw = nullptr;
     const int rc = open_or_create(path, &raw);
     Database db(raw);
     if (rc != SQLITE_OK) {
+        // A FIFO put at the path after the look above was refused by the open.
+        if (const auto kind = special_file_kind(path))
+            return std::unexpected(Error(Error::Kind::Db, not_a_regular_file(path, *kind)));
         std::string text = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
         if ((rc & 0xFF) == SQLITE_CANTOPEN) text += ": " + path;
         if (raw && sqlite3_extended_errcode(raw) == SQLITE_CANTOPEN_SYMLINK)
@@ -540,6 +648,10 @@ std::expected<void, Error> Database::execute(std::string_view sql, std::initiali
     while (rc == SQLITE_ROW) rc = sqlite3_step(stmt.get());
     if (rc != SQLITE_DONE) return std::unexpected(db_error(db_));
     return {};
+}
+
+void Database::roll_back() {
+    if (sqlite3_get_autocommit(db_) == 0) (void)execute("ROLLBACK");
 }
 
 std::expected<void, Error> Database::for_each_row(std::string_view sql, std::initializer_list<std::string_view> params,

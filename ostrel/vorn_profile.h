@@ -17,6 +17,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -152,12 +154,42 @@ public:
     std::expected<void, Error> for_each_row(std::string_view sql, std::initializer_list<std::string_view> params,
                                             const std::function<void(const Row&)>& on_row);
 
+    // Runs `step` as one immediate transaction: the write lock is taken
+    // before its first read, so that no other command's write comes between
+    // what it reads and what it writes back. A lock another command holds is
+    // waited for up to the busy time-out, then fails ("database is locked").
+    // Committed when `step` succeeds; nothing is written when it or the
+    // commit fails. Inside a transaction already open, `step` simply runs
+    // as part of it. `step` returns a std::expected whose error can be made
+    // from the store's Error.
+    template <class Step>
+    auto write_transaction(Step&& step) -> std::invoke_result_t<Step&>;
+
     sqlite3* handle() const { return db_; }
 
 private:
     explicit Database(sqlite3* db) : db_(db) {}
+    // Ends a transaction that is still open; a failed statement may have ended it already.
+    void roll_back();
     sqlite3* db_;
 };
+
+template <class Step>
+auto Database::write_transaction(Step&& step) -> std::invoke_result_t<Step&> {
+    using Result = std::invoke_result_t<Step&>;
+    using Failure = typename Result::error_type;
+    if (sqlite3_get_autocommit(db_) == 0) return step();
+    if (auto begun = execute("BEGIN IMMEDIATE"); !begun)
+        return std::unexpected(Failure(std::move(begun).error()));
+    auto result = step();
+    if (result) {
+        auto committed = execute("COMMIT");
+        if (committed) return result;
+        result = std::unexpected(Failure(std::move(committed).error()));
+    }
+    roll_back();
+    return result;
+}
 
 // The user's home directory: HOME when set and not empty, else the user
 // database's entry for the real user id; none gives NoHomeDir.

@@ -1,6 +1,8 @@
 // The `config` commands through the real binary, on a database in a
 // temporary directory that also serves as the home directory.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +12,7 @@
 #include <sstream>
 
 #include "e2e/process.h"
+#include "ostrel/vorn_profile.h"
 
 namespace {
 
@@ -160,6 +163,153 @@ TEST_F(ConfigE2e, ConcurrentWritersLoseNoRow) {
         EXPECT_EQ(r.status, 0) << r.err;
     }
     EXPECT_EQ(sql("SELECT count(*) FROM profile WHERE name LIKE 'p%'"), std::to_string(WRITERS) + "\n");
+}
+
+// Pairs of commands started together, as a script would start them:
+// one sets a value in a default row while the other opens the new
+// database for the first time, or two set one property each of one record.
+// Every command succeeds and every value it set is stored.
+TEST_F(ConfigE2e, CommandsStartedTogetherLoseNoWrite) {
+    struct Pair {
+        const char* what;
+        std::vector<std::string> before;  // run first, alone (none: the database is new)
+        std::vector<std::string> first, second;
+        bool network;
+        std::string name;
+        std::vector<std::string> stored;  // parts of the record's stored text
+    };
+    const Pair pairs[] = {
+        {"default profile beside a first open",
+         {},
+         {"config", "profile", "default", "device", "/dev/ttyB"},
+         {"config", "new", "profile", "serial", "p1"},
+         false,
+         "default",
+         {R"("device":"/dev/ttyB")"}},
+        {"default network beside a first open",
+         {},
+         {"config", "network", "default", "channel", "11"},
+         {"config", "new", "network", "n1"},
+         true,
+         "default",
+         {R"("channel":11,)"}},
+        {"two properties of a profile",
+         {"config", "new", "profile", "serial", "p"},
+         {"config", "profile", "p", "device", "/dev/ttyX"},
+         {"config", "profile", "p", "speed", "9601"},
+         false,
+         "p",
+         {R"("device":"/dev/ttyX")", R"("speed":9601)"}},
+        {"two properties of a network",
+         {"config", "new", "network", "n"},
+         {"config", "network", "n", "channel", "11"},
+         {"config", "network", "n", "default_ttl", "9"},
+         true,
+         "n",
+         {R"("channel":11,)", R"("default_ttl":9,)"}},
+    };
+    constexpr int ROUNDS = 150;  // of each pair: 300 pairs of each kind
+    constexpr int AT_ONCE = 6;   // pairs side by side, each on a database of its own
+    const auto run = [this](const std::string& db, std::vector<std::string> args) {
+        args.insert(args.begin(), {"--rcfile", db});
+        return e2e::run_process(OSTREL_BIN, {.args = std::move(args), .env = {"HOME=" + dir_.string()}});
+    };
+    for (const auto& pair : pairs) {
+        SCOPED_TRACE(pair.what);
+        int lost = 0;
+        for (int round = 0; round < ROUNDS; round += AT_ONCE) {
+            std::vector<std::string> dbs;
+            for (int i = 0; i < AT_ONCE; ++i) {
+                dbs.push_back((dir_ / ("pair" + std::to_string(round + i) + ".db")).string());
+                if (!pair.before.empty()) {
+                    ASSERT_EQ(run(dbs.back(), pair.before).status, 0);
+                }
+            }
+            std::vector<std::future<e2e::ProcessResult>> runs;
+            for (const auto& db : dbs) {
+                runs.push_back(std::async(std::launch::async, run, db, pair.first));
+                runs.push_back(std::async(std::launch::async, run, db, pair.second));
+            }
+            for (auto& r : runs) {
+                const auto done = r.get();
+                EXPECT_EQ(done.status, 0) << done.err;
+            }
+            for (const auto& db : dbs) {
+                auto store = ostrel::vorn_profile::open_db(db);
+                ASSERT_TRUE(store);
+                const auto text = pair.network
+                                      ? ostrel::vorn_profile::read_network(*store, pair.name)->serialize()
+                                      : ostrel::vorn_profile::read_profile(*store, pair.name)->serialize();
+                for (const auto& part : pair.stored) lost += text.find(part) == std::string::npos;
+                fs::remove(db);
+            }
+        }
+        EXPECT_EQ(lost, 0) << "values lost in " << ROUNDS << " pairs";
+    }
+}
+
+// A command that has to wait for another's lock waits 5 s, then fails
+// without writing anything.
+TEST_F(ConfigE2e, AnEditThatCannotGetTheLockFailsAndWritesNothing) {
+    ASSERT_EQ(ostrel({"config", "new", "profile", "serial", "p"}).status, 0);
+    auto holder = ostrel::vorn_profile::open_db(db_);
+    ASSERT_TRUE(holder);
+    ASSERT_TRUE(holder->execute("BEGIN IMMEDIATE"));
+    const auto r = ostrel({"config", "profile", "p", "speed", "9601"});
+    ASSERT_TRUE(holder->execute("ROLLBACK"));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "Error: database error\n\nCaused by:\n    database is locked\n");
+    EXPECT_EQ(sql("SELECT data FROM profile WHERE name = 'p'").find("9601"), std::string::npos);
+}
+
+// Where the home directory is reached through a link, or ~/.vorn is a link
+// to a directory, the first command creates the database there and the
+// records stay.
+TEST_F(ConfigE2e, AHomeReachedThroughLinksKeepsItsRecords) {
+    fs::create_directories(dir_ / "home" / "dotfiles");
+    fs::permissions(dir_ / "home" / "dotfiles", fs::perms::owner_all);
+    fs::create_directory_symlink(dir_ / "home", dir_ / "home-link");
+    fs::create_directory_symlink(dir_ / "home" / "dotfiles", dir_ / "home" / ".vorn");
+    const auto run = [this](std::vector<std::string> args) {
+        return e2e::run_process(OSTREL_BIN,
+                                {.args = std::move(args), .env = {"HOME=" + (dir_ / "home-link").string()}});
+    };
+    auto r = run({"config", "new", "profile", "tcp", "gateway"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    r = run({"config", "list", "profile"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\"gateway\"\n"), std::string::npos);
+    struct stat st {};
+    ASSERT_EQ(::stat((dir_ / "home" / "dotfiles" / "ostrel_config.db").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+}
+
+// Another user's FIFO at the path, which this user may read but not write:
+// SQLite's read-only look would wait for a writer for ever. The command
+// ends with an error that names the path. Root may write any FIFO, so as
+// root the command runs as an ordinary user (setpriv, util-linux).
+TEST_F(ConfigE2e, AFifoTheUserMayOnlyReadEndsTheCommandWithAnError) {
+    const fs::path fifo = dir_ / "fifo";
+    std::vector<std::string> args{"--rcfile", fifo.string(), "config", "list", "profile"};
+    std::string program = OSTREL_BIN;
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+        fs::permissions(dir_, fs::perms::owner_all | fs::perms::others_exec | fs::perms::group_exec);
+        args.insert(args.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups", "--", OSTREL_BIN});
+        program = "/usr/bin/setpriv";
+    } else {
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0444), 0);
+    }
+    const auto r = e2e::run_process(
+        program, {.args = args, .env = {"HOME=" + dir_.string()}, .timeout = std::chrono::seconds(30)});
+    ASSERT_FALSE(r.timed_out) << "the command waited on the FIFO";
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err,
+              "Error: Unable to create/open ostrel's config db\n\nCaused by:\n    0: database error\n"
+              "    1: unable to open database file: " +
+                  fifo.string() + " (a FIFO, not a regular file)\n");
 }
 
 TEST_F(ConfigE2e, AListingCutShortByTheDatabasePrintsWhatItReadAndFails) {

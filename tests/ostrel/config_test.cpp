@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "ostrel/held_statement.h"
+
 namespace ostrel::config {
 namespace {
 
@@ -158,6 +160,89 @@ TEST_F(Config, ListingSkipsUnreadableRowsAndRestoresTheDefault) {
     ASSERT_TRUE(run("delete", "profile", {{"name", "default"}}).result);
     EXPECT_EQ(run("list", "profile").out, "\"default\"\n");
 }
+
+// Two commands started together on one record. The first (run here) is
+// held just before it writes the record back while the real binary runs the
+// second: having read the record under the write lock, the first keeps the
+// second waiting, which then works on what the first wrote. Nothing that
+// either command reports as done is undone by the other.
+struct HeldWrite {
+    const char* label;
+    std::string command, nested;  // the first command, on the profile (or network) "p"
+    std::vector<std::pair<std::string, std::string>> values;
+    std::vector<std::string> other;  // the second command's arguments
+    int other_status;
+    std::string name;    // the record looked at afterwards
+    std::string stored;  // its stored text, or "missing"
+};
+
+void PrintTo(const HeldWrite& c, std::ostream* os) { *os << c.label; }
+
+class HeldWhileWriting : public Config, public ::testing::WithParamInterface<HeldWrite> {};
+
+TEST_P(HeldWhileWriting, NeitherCommandUndoesTheOther) {
+    const auto& c = GetParam();
+    const bool network = c.command == "network" || c.nested == "network";
+    if (network)
+        ASSERT_TRUE(run("new", "network", {{"name", "p"}}).result);
+    else
+        ASSERT_TRUE(run("new", "profile", {{"kind", "serial"}, {"name", "p"}}).result);
+    {
+        ostrel_test::HeldStatement hold(network ? "INSERT INTO network" : "INSERT INTO profile", db_path_,
+                                        c.other);
+        const auto first = run(c.command, c.nested, c.values);
+        EXPECT_TRUE(first.result) << first.error_report();
+        ASSERT_TRUE(hold.fired());
+        const auto other = hold.other();
+        EXPECT_EQ(other.status, c.other_status) << other.err;
+    }
+    EXPECT_EQ(network ? stored_network(c.name) : stored_profile(c.name), c.stored);
+}
+
+const std::string DEVICE_AND_SPEED =
+    R"({"name":"p","address":"","network":"default","link":{"Serial":{"device":"/dev/ttyX","speed":9601}}})";
+const std::string SPEED_9601 =
+    R"({"name":"p","address":"","network":"default","link":{"Serial":{"device":"/dev/vorn1","speed":9601}}})";
+
+INSTANTIATE_TEST_SUITE_P(
+    Store, HeldWhileWriting,
+    ::testing::Values(
+        HeldWrite{"two_profile_properties",
+                  "profile",
+                  "",
+                  {{"name", "p"}, {"property", "device"}, {"value", "/dev/ttyX"}},
+                  {"config", "profile", "p", "speed", "9601"},
+                  0,
+                  "p",
+                  DEVICE_AND_SPEED},
+        HeldWrite{
+            "two_network_properties",
+            "network",
+            "",
+            {{"name", "p"}, {"property", "channel"}, {"value", "11"}},
+            {"config", "network", "p", "default_ttl", "9"},
+            0,
+            "p",
+            R"({"name":"p","channel":11,"net_id":7212,"rpc_crc":false,"packet_crc":false,"encryption":false,"encryption_key":"","default_group":1,"default_ttl":9,"default_cb_timeout":2,"default_cb_retries":2,"default_delay":50})"},
+        HeldWrite{"copy_onto_itself",
+                  "copy",
+                  "profile",
+                  {{"from", "p"}, {"to", "p"}},
+                  {"config", "profile", "p", "speed", "9601"},
+                  0,
+                  "p",
+                  SPEED_9601},
+        // The edit comes after the move: it finds no record and says so.
+        HeldWrite{
+            "move_then_edit",
+            "move",
+            "profile",
+            {{"from", "p"}, {"to", "q"}},
+            {"config", "profile", "p", "speed", "9601"},
+            1,
+            "q",
+            R"({"name":"q","address":"","network":"default","link":{"Serial":{"device":"/dev/vorn1","speed":38400}}})"}),
+    [](const auto& info) { return info.param.label; });
 
 // ---- property editing ----
 

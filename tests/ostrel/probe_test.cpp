@@ -12,6 +12,7 @@
 #include <fstream>
 #include <thread>
 
+#include "ostrel/held_statement.h"
 #include "ostrel/vorn_profile.h"
 #include "vorn2proto/log.h"
 
@@ -254,6 +255,29 @@ TEST_F(Scan, KeepsAddressAndNetworkOfExistingProfilesAndPointsTheUpdatedOneToo) 
     auto store = db();
     EXPECT_EQ(vorn_profile::read_profile(store, "default")->serialize(),
               serial_profile("default", bridge.path(), 38400));
+}
+
+// A setting stored in the found port's profile while the scan is about to
+// write it is kept: the scan reads and writes the profile under one lock.
+TEST_F(Scan, ASettingStoredMeanwhileInTheProfileIsKept) {
+    FakeBridge bridge(38400);
+    const auto name = bridge.path().substr(bridge.path().rfind('/') + 1);
+    const std::string db_path = (dir_.path() / "ostrel.db").string();
+    {
+        auto store = db();
+        ASSERT_TRUE(vorn_profile::upsert_profile(store, vorn_profile::Profile::new_serial(name)));
+    }
+    {
+        ostrel_test::HeldStatement hold("INSERT INTO profile", db_path,
+                                        {"config", "profile", name, "address", "00aa01"});
+        scan({bridge.path()});
+        ASSERT_TRUE(hold.fired());
+        const auto other = hold.other();
+        EXPECT_EQ(other.status, 0) << other.err;
+    }
+    auto store = db();
+    EXPECT_EQ(vorn_profile::read_profile(store, name)->serialize(),
+              serial_profile(name, bridge.path(), 38400, "00aa01"));
 }
 
 TEST_F(Scan, AnUnreadableRowIsReplacedByANewProfile) {

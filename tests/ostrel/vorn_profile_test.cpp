@@ -1,22 +1,29 @@
 #include "ostrel/vorn_profile.h"
 
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gmock/gmock.h>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sqlite3.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "ostrel/error.h"
+#include "ostrel/held_statement.h"
 
 namespace ostrel::vorn_profile {
 namespace {
@@ -283,15 +290,19 @@ TEST(Store, NoDatabaseIsCreatedThroughASymbolicLink) {
     ASSERT_TRUE(open_db(existing.string()));
     fs::create_symlink(existing, dir.path() / "to-existing");
     fs::create_symlink(missing, dir.path() / "to-missing");
+    fs::create_directory_symlink(dir.path(), dir.path() / "linked-dir");
     EXPECT_TRUE(open_db((dir.path() / "to-existing").string()));
     for (const std::string& path :
-         {(dir.path() / "to-missing").string(), "file:" + (dir.path() / "to-missing").string()}) {
+         {(dir.path() / "to-missing").string(), "file:" + (dir.path() / "to-missing").string(),
+          (dir.path() / "linked-dir" / "to-missing").string()}) {
         SCOPED_TRACE(path);
         const auto err = open_db(path);
         ASSERT_FALSE(err);
         EXPECT_EQ(err.error().message(), "database error");
         ASSERT_EQ(err.error().causes().size(), 1u);
-        EXPECT_THAT(err.error().causes().front(), testing::HasSubstr("symbolic link"));
+        EXPECT_EQ(err.error().causes().front(),
+                  "unable to open database file: " + path +
+                      " (a symbolic link to no file: no database is created through a link)");
         EXPECT_FALSE(fs::exists(missing));
     }
 }
@@ -407,65 +418,73 @@ TEST(Store, ReadOnlyDatabaseReadsButRefusesWrites) {
     EXPECT_EQ(err.causes(), std::vector<std::string>{"attempt to write a readonly database"});
 }
 
-// Two commands started at once on a new machine: the first finds no file
-// at its read-write look, the second creates it before the first looks
-// again, and SQLite's fallback then opens the file read-only. The hook
-// holds the first command at exactly that moment while the real binary
-// creates the database and stores its own profile.
-class OtherCommandAtTheFirstLook {
+// Runs `action` at the moment a command opening a new database has found no
+// file at its read-write look, before SQLite looks again read-only: where
+// another command started at the same time creates the database, or a FIFO
+// appears. The hook sits on the open call of SQLite's Unix layer, above the
+// store's own.
+class AtTheFirstLook {
   public:
-    explicit OtherCommandAtTheFirstLook(std::string path) {
+    AtTheFirstLook(std::string path, std::function<void()> action) {
         path_ = std::move(path);
+        action_ = std::move(action);
         fired_ = false;
-        other_status_ = -1;
+        EXPECT_TRUE(Database::open(":memory:"));  // the store's open is in place beneath the hook
         vfs_ = sqlite3_vfs_find("unix");
-        real_open_ = vfs_->xGetSystemCall(vfs_, "open");
+        beneath_ = vfs_->xGetSystemCall(vfs_, "open");
         vfs_->xSetSystemCall(vfs_, "open", reinterpret_cast<sqlite3_syscall_ptr>(&hooked_open));
     }
-    ~OtherCommandAtTheFirstLook() { vfs_->xSetSystemCall(vfs_, "open", nullptr); }
+    ~AtTheFirstLook() { vfs_->xSetSystemCall(vfs_, "open", beneath_); }
     bool fired() const { return fired_; }
-    int other_status() const { return other_status_; }
 
   private:
     using OpenFn = int (*)(const char*, int, int);
 
     static int hooked_open(const char* path, int flags, int mode) {
-        const int fd = reinterpret_cast<OpenFn>(real_open_)(path, flags, mode);
+        const int fd = reinterpret_cast<OpenFn>(beneath_)(path, flags, mode);
         const bool first_look = (flags & O_RDWR) && !(flags & O_CREAT);
         if (fd >= 0 || errno != ENOENT || fired_ || !first_look || path_ != path) return fd;
         fired_ = true;
-        other_status_ = run_other_command();
+        action_();
         errno = ENOENT;  // what the first look saw
         return fd;
     }
 
-    static int run_other_command() {
-        std::vector<std::string> args{OSTREL_BIN, "--rcfile", path_, "config", "new", "profile", "serial", "other"};
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        pid_t pid = 0;
-        if (posix_spawn(&pid, OSTREL_BIN, nullptr, nullptr, argv.data(), environ) != 0) return -1;
-        int status = 0;
-        if (waitpid(pid, &status, 0) != pid) return -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
     sqlite3_vfs* vfs_ = nullptr;
-    static inline sqlite3_syscall_ptr real_open_ = nullptr;
+    static inline sqlite3_syscall_ptr beneath_ = nullptr;
     static inline std::string path_;
+    static inline std::function<void()> action_;
     static inline bool fired_ = false;
-    static inline int other_status_ = -1;
 };
 
+// `ostrel --rcfile PATH ARGS…` run to its end; its exit status.
+int run_ostrel(const std::string& path, std::vector<std::string> args) {
+    args.insert(args.begin(), {OSTREL_BIN, "--rcfile", path});
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, OSTREL_BIN, nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Two commands started at once on a new machine: the first finds no file at
+// its read-write look, the second creates it before the first looks again,
+// and SQLite's fallback then opens the file read-only. The real binary
+// creates the database and stores its own profile at exactly that moment.
 TEST(Store, ADatabaseAnotherCommandCreatesWhileThisOneOpensIsWritable) {
     TempDir dir;
     const fs::path file = dir.path() / "rc.db";
+    int other_status = -1;
     {
-        OtherCommandAtTheFirstLook race(file.string());
+        AtTheFirstLook race(file.string(), [&] {
+            other_status = run_ostrel(file.string(), {"config", "new", "profile", "serial", "other"});
+        });
         auto db = open_db(file.string());
         ASSERT_TRUE(race.fired());
-        EXPECT_EQ(race.other_status(), 0);
+        EXPECT_EQ(other_status, 0);
         ASSERT_TRUE(db) << db.error().causes().front();
         const auto written = upsert_profile(*db, Profile::new_tcp("mine"));
         ASSERT_TRUE(written) << written.error().causes().front();
@@ -501,6 +520,162 @@ TEST(Store, AFileTheUserCannotWriteStaysReadOnly) {
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "2: could not drop root, 3: did not open and read, 4: wrote, 5: other error";
+}
+
+// A command that sets a value in a default row while another opens a new
+// database: the opening one, held just before it writes the default, finds
+// the row written when it gets the lock, and leaves it as it is.
+TEST(Store, AValueSetInADefaultRowWhileAFirstOpenIsAboutToWriteItIsKept) {
+    struct Case {
+        const char* statement;
+        std::vector<std::string> other;
+        std::string (*stored)(Database&);
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"INSERT INTO profile",
+         {"config", "profile", "default", "device", "/dev/ttyB"},
+         [](Database& db) { return std::get<SerialLink>(read_profile(db, "default").value().link).device; },
+         "/dev/ttyB"},
+        {"INSERT INTO network",
+         {"config", "network", "default", "channel", "11"},
+         [](Database& db) { return std::to_string(read_network(db, "default").value().channel); },
+         "11"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.statement);
+        TempDir dir;
+        const std::string file = (dir.path() / "rc.db").string();
+        {
+            ostrel_test::HeldStatement hold(c.statement, file, c.other);
+            ASSERT_TRUE(open_db(file));
+            ASSERT_TRUE(hold.fired());
+            const auto other = hold.other();
+            EXPECT_EQ(other.status, 0) << other.err;
+        }
+        auto db = open_db(file);
+        ASSERT_TRUE(db);
+        EXPECT_EQ(c.stored(*db), c.expected);
+    }
+}
+
+// Runs `body` in a child process and gives its exit status, or none when
+// it has not ended after `limit` (it is killed then).
+std::optional<int> in_child(const std::function<int()>& body, std::chrono::seconds limit) {
+    const pid_t pid = fork();
+    if (pid == 0) _exit(body());
+    const auto end = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() >= end) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+            return std::nullopt;
+        }
+        usleep(2000);
+    }
+    return WIFEXITED(status) ? std::optional(WEXITSTATUS(status)) : std::nullopt;
+}
+
+// A FIFO would hold the command for ever (SQLite's read-only look waits for
+// a writer), a socket or a device would take the pages: anything at the
+// path that is not a regular file ends the open with an error naming it.
+TEST(Store, APathThatIsNoRegularFileIsRefused) {
+    TempDir dir;
+    const fs::path fifo = dir.path() / "fifo", sock = dir.path() / "sock";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0666), 0);
+    const int s = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strncpy(addr.sun_path, sock.c_str(), sizeof addr.sun_path - 1);
+    ASSERT_EQ(bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    const std::pair<fs::path, std::string> cases[] = {{fifo, "a FIFO"}, {sock, "a socket"}};
+    for (const auto& [path, kind] : cases) {
+        const auto err = open_db(path.string());
+        ASSERT_FALSE(err);
+        EXPECT_EQ(err.error().causes(),
+                  std::vector<std::string>{"unable to open database file: " + path.string() + " (" + kind +
+                                           ", not a regular file)"});
+    }
+    close(s);
+}
+
+// A FIFO that appears between SQLite's two looks at a new database is
+// refused by the open itself, which never waits. Without that the read-only
+// look waits for a writer for ever: the child is then killed.
+TEST(Store, AFifoThatAppearsBetweenTheLooksEndsTheOpenAtOnce) {
+    TempDir dir;
+    const std::string path = (dir.path() / "rc.db").string();
+    const auto status = in_child(
+        [&] {
+            AtTheFirstLook fifo(path, [&] { mkfifo(path.c_str(), 0644); });
+            const auto db = open_db(path);
+            if (!fifo.fired()) return 2;
+            if (db) return 3;
+            return db.error().causes() == std::vector<std::string>{"unable to open database file: " + path +
+                                                                   " (a FIFO, not a regular file)"}
+                       ? 0
+                       : 4;
+        },
+        std::chrono::seconds(60));
+    ASSERT_TRUE(status.has_value()) << "the open waited on the FIFO";
+    EXPECT_EQ(*status, 0) << "2: no FIFO made, 3: opened, 4: another error";
+}
+
+// Links among the directories of the path are followed as for any file the
+// user names: a home reached through a link, ~/.vorn a link to a directory,
+// --rcfile in a linked directory.
+TEST(Store, LinksAmongTheDirectoriesOfThePathAreFollowed) {
+    struct Case {
+        const char* what;
+        // Lays the links out under the directory; the path to open (none:
+        // the default one under HOME, which it sets) and the file made.
+        std::pair<std::optional<std::string>, fs::path> (*lay_out)(const fs::path& top,
+                                                                   std::optional<HomeOverride>& home);
+        bool private_dir;  // the file's directory is (or is made) owner-only
+    };
+    const Case cases[] = {
+        {"--rcfile in a linked directory",
+         [](const fs::path& top, std::optional<HomeOverride>&) {
+             fs::create_directory(top / "real");
+             fs::create_directory_symlink(top / "real", top / "link");
+             return std::pair{std::optional((top / "link" / "rc.db").string()), top / "real" / "rc.db"};
+         },
+         false},
+        {"home reached through a link",
+         [](const fs::path& top, std::optional<HomeOverride>& home) {
+             fs::create_directory(top / "home");
+             fs::create_directory_symlink(top / "home", top / "home-link");
+             home.emplace((top / "home-link").c_str());
+             return std::pair{std::optional<std::string>(), top / "home" / ".vorn" / "ostrel_config.db"};
+         },
+         true},
+        {"~/.vorn a link to a directory",
+         [](const fs::path& top, std::optional<HomeOverride>& home) {
+             fs::create_directory(top / "dotfiles");
+             fs::permissions(top / "dotfiles", fs::perms::owner_all);
+             fs::create_directory_symlink(top / "dotfiles", top / ".vorn");
+             home.emplace(top.c_str());
+             return std::pair{std::optional<std::string>(), top / "dotfiles" / "ostrel_config.db"};
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir top;
+        std::optional<HomeOverride> home;
+        const auto [path, file] = c.lay_out(top.path(), home);
+        {
+            auto db = open_db(path);
+            ASSERT_TRUE(db) << db.error().causes().front();
+            ASSERT_TRUE(upsert_network(*db, Network::new_named("site")));
+        }
+        EXPECT_EQ(mode_of(file), 0600u);
+        if (c.private_dir) {
+            EXPECT_EQ(mode_of(file.parent_path()), 0700u);
+        }
+        EXPECT_EQ(sqlite_cli(file, "SELECT name FROM network ORDER BY name"), "default\nsite\n");
+    }
 }
 
 TEST(Store, EmptyPathIsAPrivateTemporaryDatabase) {
