@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "e2e/process.h"
+#include "e2e/run_bounds.h"
 #include "ostrel/vorn_profile.h"
 
 namespace {
@@ -172,7 +173,7 @@ TEST_F(ConfigE2e, ConcurrentWritersLoseNoRow) {
 TEST_F(ConfigE2e, CommandsStartedTogetherLoseNoWrite) {
     struct Pair {
         const char* what;
-        std::vector<std::string> before;  // run first, alone (none: the database is new)
+        bool fresh;  // on a new database; else on one that holds the record already
         std::vector<std::string> first, second;
         bool network;
         std::string name;
@@ -180,36 +181,42 @@ TEST_F(ConfigE2e, CommandsStartedTogetherLoseNoWrite) {
     };
     const Pair pairs[] = {
         {"default profile beside a first open",
-         {},
+         true,
          {"config", "profile", "default", "device", "/dev/ttyB"},
          {"config", "new", "profile", "serial", "p1"},
          false,
          "default",
          {R"("device":"/dev/ttyB")"}},
         {"default network beside a first open",
-         {},
+         true,
          {"config", "network", "default", "channel", "11"},
          {"config", "new", "network", "n1"},
          true,
          "default",
          {R"("channel":11,)"}},
         {"two properties of a profile",
-         {"config", "new", "profile", "serial", "p"},
+         false,
          {"config", "profile", "p", "device", "/dev/ttyX"},
          {"config", "profile", "p", "speed", "9601"},
          false,
          "p",
          {R"("device":"/dev/ttyX")", R"("speed":9601)"}},
         {"two properties of a network",
-         {"config", "new", "network", "n"},
+         false,
          {"config", "network", "n", "channel", "11"},
          {"config", "network", "n", "default_ttl", "9"},
          true,
          "n",
          {R"("channel":11,)", R"("default_ttl":9,)"}},
     };
+#ifdef OSTREL_INSTRUMENTED
+    // Each instrumented run of the binary takes a few tenths of a second: this
+    // build looks for memory faults on the same paths, the plain one for the race.
+    constexpr int ROUNDS = 30;
+#else
     constexpr int ROUNDS = 150;  // of each pair: 300 pairs of each kind
-    constexpr int AT_ONCE = 6;   // pairs side by side, each on a database of its own
+#endif
+    constexpr int AT_ONCE = 10;  // pairs side by side, each on a database of its own
     const auto run = [this](const std::string& db, std::vector<std::string> args) {
         args.insert(args.begin(), {"--rcfile", db});
         return e2e::run_process(OSTREL_BIN, {.args = std::move(args), .env = {"HOME=" + dir_.string()}});
@@ -221,9 +228,13 @@ TEST_F(ConfigE2e, CommandsStartedTogetherLoseNoWrite) {
             std::vector<std::string> dbs;
             for (int i = 0; i < AT_ONCE; ++i) {
                 dbs.push_back((dir_ / ("pair" + std::to_string(round + i) + ".db")).string());
-                if (!pair.before.empty()) {
-                    ASSERT_EQ(run(dbs.back(), pair.before).status, 0);
-                }
+                if (pair.fresh) continue;
+                auto store = ostrel::vorn_profile::open_db(dbs.back());
+                ASSERT_TRUE(store);
+                ASSERT_TRUE(pair.network ? ostrel::vorn_profile::upsert_network(
+                                               *store, ostrel::vorn_profile::Network::new_named(pair.name))
+                                         : ostrel::vorn_profile::upsert_profile(
+                                               *store, ostrel::vorn_profile::Profile::new_serial(pair.name)));
             }
             std::vector<std::future<e2e::ProcessResult>> runs;
             for (const auto& db : dbs) {
