@@ -323,6 +323,17 @@ TEST_F(ConfigE2e, AFifoTheUserMayOnlyReadEndsTheCommandWithAnError) {
                   fifo.string() + " (a FIFO, not a regular file)\n");
 }
 
+// `--rcfile <(…)` names a pipe: refused the same way.
+TEST_F(ConfigE2e, AProcessSubstitutionIsNoDatabase) {
+    const auto r = e2e::run_process("/bin/bash", {.args = {"-c", std::string("exec ") + OSTREL_BIN +
+                                                                     " --rcfile <(true) config list profile"},
+                                                  .env = {"HOME=" + dir_.string()},
+                                                  .timeout = std::chrono::seconds(30)});
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(" (a FIFO, not a regular file)\n"), std::string::npos) << r.err;
+}
+
 TEST_F(ConfigE2e, AListingCutShortByTheDatabasePrintsWhatItReadAndFails) {
     ASSERT_EQ(ostrel({"config", "list", "network"}).status, 0);
     const std::string filler(1500, 'k');  // a few rows a page, so the table spans many pages

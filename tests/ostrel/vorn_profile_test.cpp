@@ -622,6 +622,22 @@ TEST(Store, AFifoThatAppearsBetweenTheLooksEndsTheOpenAtOnce) {
     EXPECT_EQ(*status, 0) << "2: no FIFO made, 3: opened, 4: another error";
 }
 
+// A link to an existing database that another command puts at the path
+// between the two looks is opened like any link to an existing file.
+TEST(Store, ALinkToADatabaseThatAppearsBetweenTheLooksIsOpened) {
+    TempDir dir;
+    const fs::path existing = dir.path() / "existing.db", link = dir.path() / "rc.db";
+    ASSERT_TRUE(open_db(existing.string()));
+    {
+        AtTheFirstLook race(link.string(), [&] { fs::create_symlink(existing, link); });
+        auto db = open_db(link.string());
+        ASSERT_TRUE(race.fired());
+        ASSERT_TRUE(db) << db.error().causes().front();
+        ASSERT_TRUE(upsert_network(*db, Network::new_named("site")));
+    }
+    EXPECT_EQ(sqlite_cli(existing, "SELECT name FROM network ORDER BY name"), "default\nsite\n");
+}
+
 // Links among the directories of the path are followed as for any file the
 // user names: a home reached through a link, ~/.vorn a link to a directory,
 // --rcfile in a linked directory.
