@@ -54,7 +54,6 @@ class HeldStatement {
     }
 
     bool fired() const { return fired_; }
-    bool other_ended_while_held() const { return ended_while_held_; }
 
     // Waits for the other command (a minute at most) and says how it ended.
     Other other() {
@@ -82,7 +81,7 @@ class HeldStatement {
             return 0;
         self->fired_ = true;
         self->start_other();
-        self->ended_while_held_ = self->wait_for_other(HOLD);
+        (void)self->wait_for_other(HOLD);
         return 0;
     }
 
@@ -126,7 +125,6 @@ class HeldStatement {
     bool fired_ = false;
     pid_t pid_ = 0;
     int status_ = -1;
-    bool ended_while_held_ = false;
 };
 
 }  // namespace ostrel_test
